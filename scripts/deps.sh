@@ -4,14 +4,16 @@
 set -euo pipefail
 
 # fonts-liberation2: Liberation Sans, the face the window uses in place of
-# "Arial Unicode MS" and "MS Sans Serif".
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2)
+# "Arial Unicode MS" and "MS Sans Serif". libqt6svg6: the SVG icon engine
+# that draws the window icon at the screen's density.
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6)
 # The installation and package checks, and the test of the installed window
-# in a real X server driven through the accessibility tree.
+# in a real X server driven through the accessibility tree. xauth: xvfb-run
+# needs it, and it is only a recommendation of xvfb.
 test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
-    xvfb dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
+    xvfb xauth dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
-bench=(libbenchmark-dev xvfb time)
+bench=(libbenchmark-dev xvfb xauth time)
 
 case "${1:-build}" in
 build) wanted=("${build[@]}") ;;
@@ -36,4 +38,6 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another installation running at the same time is waited for, not failed on.
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=600 "${missing[@]}"

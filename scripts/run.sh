@@ -10,7 +10,7 @@ cmake --build "$build" --target zavir2
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display to open the window on: run it under Xvfb with" \
-        "'apt-get install xvfb && xvfb-run -a $build/ui/zavir2'." >&2
+        "'apt-get install xvfb xauth && xvfb-run -a $build/ui/zavir2'." >&2
     exit 1
 fi
 exec "$build/ui/zavir2"
