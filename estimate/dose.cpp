@@ -1,68 +1,58 @@
 #include "dose.h"
 
-#include <cmath>
-#include <limits>
+#include "dose_value.h"
+
 #include <stdexcept>
 #include <utility>
 
 namespace zavir2 {
 
-// Every step of the estimate is worked out with a 64-bit significand and only
-// the stored result is rounded to double. Plain double arithmetic gives a
-// different number of grams for thousands of inputs, so a platform whose long
-// double is not at least that wide must not build this silently.
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "the dose estimate needs long double with a significand of at least 64 bits "
-              "(x87 extended precision or IEEE quad); this platform's long double is too narrow");
-
 namespace {
 
-using Extended = long double;
-
 constexpr std::array<TChoiceItem, 3> EffectItems{{
-    {"Расслабиться", TChoiceRule::Base, 10000.0L},
-    {"Напиться", TChoiceRule::Base, 24000.0L},
-    {"Напиться до поросячего визга", TChoiceRule::Base, 29000.0L},
+    {"Расслабиться", TChoiceRule::Base, {10000, 1}},
+    {"Напиться", TChoiceRule::Base, {24000, 1}},
+    {"Напиться до поросячего визга", TChoiceRule::Base, {29000, 1}},
 }};
 constexpr std::array<TChoiceItem, 2> BeerItems{{
-    {"Будем", TChoiceRule::Less, 0.2L},
-    {"Не будем", TChoiceRule::None, 0.0L},
+    {"Будем", TChoiceRule::Less, {1, 5}},
+    {"Не будем", TChoiceRule::None, {0, 1}},
 }};
 constexpr std::array<TChoiceItem, 4> SnackItems{{
-    {"Без закуски", TChoiceRule::Less, 0.2L},
-    {"Запивать", TChoiceRule::Less, 0.1L},
-    {"Холодная", TChoiceRule::Less, 0.05L},
-    {"Горячая", TChoiceRule::None, 0.0L},
+    {"Без закуски", TChoiceRule::Less, {1, 5}},
+    {"Запивать", TChoiceRule::Less, {1, 10}},
+    {"Холодная", TChoiceRule::Less, {1, 20}},
+    {"Горячая", TChoiceRule::None, {0, 1}},
 }};
 constexpr std::array<TChoiceItem, 2> SexItems{{
-    {"Мужской", TChoiceRule::None, 0.0L},
-    {"Женский", TChoiceRule::Less, 0.2L},
+    {"Мужской", TChoiceRule::None, {0, 1}},
+    {"Женский", TChoiceRule::Less, {1, 5}},
 }};
 constexpr std::array<TChoiceItem, 4> LevelItems{{
-    {"Начинающий", TChoiceRule::Less, 0.05L},
-    {"Любитель", TChoiceRule::None, 0.0L},
-    {"Проффи", TChoiceRule::More, 0.05L},
-    {"Мастер !", TChoiceRule::More, 0.1L},
+    {"Начинающий", TChoiceRule::Less, {1, 20}},
+    {"Любитель", TChoiceRule::None, {0, 1}},
+    {"Проффи", TChoiceRule::More, {1, 20}},
+    {"Мастер !", TChoiceRule::More, {1, 10}},
 }};
 constexpr std::array<TChoiceItem, 3> SmokingItems{{
-    {"Да, ну и что ?", TChoiceRule::Less, 0.03L},
-    {"Нет, нафиг надо...", TChoiceRule::None, 0.0L},
-    {"Ну, когда выпью.", TChoiceRule::Less, 0.06L},
+    {"Да, ну и что ?", TChoiceRule::Less, {3, 100}},
+    {"Нет, нафиг надо...", TChoiceRule::None, {0, 1}},
+    {"Ну, когда выпью.", TChoiceRule::Less, {3, 50}},
 }};
 constexpr std::array<TChoiceItem, 3> HangoverItems{{
-    {"Бывает", TChoiceRule::None, 0.0L},
-    {"Бывает часто", TChoiceRule::Less, 0.05L},
-    {"Не бывает", TChoiceRule::More, 0.05L},
+    {"Бывает", TChoiceRule::None, {0, 1}},
+    {"Бывает часто", TChoiceRule::Less, {1, 20}},
+    {"Не бывает", TChoiceRule::More, {1, 20}},
 }};
 constexpr std::array<TChoiceItem, 3> PlaceItems{{
-    {"Дома", TChoiceRule::None, 0.0L},
-    {"На улице", TChoiceRule::Less, 0.03L},
-    {"На природе", TChoiceRule::More, 0.1L},
+    {"Дома", TChoiceRule::None, {0, 1}},
+    {"На улице", TChoiceRule::Less, {3, 100}},
+    {"На природе", TChoiceRule::More, {1, 10}},
 }};
 constexpr std::array<TChoiceItem, 3> TimeItems{{
-    {"За вечер", TChoiceRule::None, 0.0L},
-    {"За сутки", TChoiceRule::More, 0.5L},
-    {"Одним махом", TChoiceRule::Half, 2.0L},
+    {"За вечер", TChoiceRule::None, {0, 1}},
+    {"За сутки", TChoiceRule::More, {1, 2}},
+    {"Одним махом", TChoiceRule::Half, {2, 1}},
 }};
 
 const std::array<TChoiceGroup, ChoiceCount> Groups{{
@@ -96,43 +86,13 @@ constexpr TRange AgeRange{{14, "Рановато еще пить", 15},
 constexpr TRange WeightRange{{30, "Рановато еще пить с таким весом", 30},
                              {180, "Ты себя переоцениваешь...убавь вес", 180}};
 
-// q is kept as a double between steps; each step is evaluated in extended
-// precision and rounded to double only when it is stored.
-double Store(Extended value) {
-    return static_cast<double>(value);
-}
-
-double Apply(const TChoiceItem& item, double q) {
-    const Extended x = q;
-    switch (item.Rule) {
-    case TChoiceRule::Less:
-        return Store(x - item.Amount * x);
-    case TChoiceRule::More:
-        return Store(item.Amount * x + x);
-    case TChoiceRule::Half:
-        return Store(x / item.Amount);
-    case TChoiceRule::None:
-    case TChoiceRule::Base:
-        break;
-    }
-    return q;
-}
-
-const TChoiceItem& Selected(const TDoseInput& input, TChoice choice) {
+void CheckChoice(const TDoseInput& input, TChoice choice) {
     const TChoiceGroup& group = ChoiceGroup(choice);
     const int index = input.Choice(choice);
     if (index < 0 || static_cast<std::size_t>(index) >= group.Items.size()) {
         throw std::out_of_range("choice index " + std::to_string(index) + " is not an item of \"" +
                                 std::string(group.Caption) + "\"");
     }
-    return group.Items[static_cast<std::size_t>(index)];
-}
-
-double ApplyChoices(const TDoseInput& input, std::initializer_list<TChoice> choices, double q) {
-    for (TChoice choice : choices) {
-        q = Apply(Selected(input, choice), q);
-    }
-    return q;
 }
 
 // Converts a field and brings it into range. Returns nothing, with the failure
@@ -172,17 +132,6 @@ const std::string& CurrentText(const TDoseInput& input, const TDoseOutcome& outc
     return input.Text(field);
 }
 
-// Whole grams, a tie going to the even neighbour.
-long long RoundHalfEven(double q) {
-    const double floor = std::floor(q);
-    const double fraction = q - floor;
-    auto whole = static_cast<long long>(floor);
-    if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) {
-        ++whole;
-    }
-    return whole;
-}
-
 } // namespace
 
 const std::array<TChoiceGroup, ChoiceCount>& ChoiceGroups() {
@@ -217,51 +166,32 @@ std::string& TDoseInput::Text(TDoseField field) {
     return const_cast<std::string&>(std::as_const(*this).Text(field));
 }
 
+template double DoseValue<TExtended>(const TDoseNumbers&, const std::array<int, ChoiceCount>&);
+
 TDoseOutcome CalculateDose(const TDoseInput& input) {
     for (std::size_t i = 0; i < ChoiceCount; ++i) {
-        Selected(input, static_cast<TChoice>(i));
+        CheckChoice(input, static_cast<TChoice>(i));
     }
     TDoseOutcome outcome;
 
+    // Each field is read just before the step that first uses it, so a bad
+    // text keeps the corrections made before it. The arithmetic has no events
+    // of its own and runs once all three are read.
     const auto strength = ReadField(input, TDoseField::Strength, StrengthRange, outcome);
     if (!strength) {
         return outcome;
     }
-    const Extended s = *strength;
-    double q = Store(Selected(input, TChoice::Effect).Amount / s);
-    q = ApplyChoices(input, {TChoice::Beer, TChoice::Snacks, TChoice::Sex, TChoice::Level}, q);
-
     const auto age = ReadField(input, TDoseField::Age, AgeRange, outcome);
     if (!age) {
         return outcome;
     }
-    // Four separate tests on the age, each on the q left by the one before.
-    // The 0.9 * age terms add grams; the 0.001 * age terms are proportions.
-    const Extended a = *age;
-    if (*age <= 18) {
-        q = Store((a * 0.001L) * q + q);
-    }
-    if (*age > 18) {
-        q = Store(a * 0.9L + q);
-    }
-    if (*age < 60) {
-        q = Store(a * 0.9L + q);
-    }
-    if (*age >= 60) {
-        const Extended x = q;
-        q = Store(x - (a * 0.001L) * x);
-    }
-    q = ApplyChoices(input, {TChoice::Smoking}, q);
-
     const auto weight = ReadField(input, TDoseField::Weight, WeightRange, outcome);
     if (!weight) {
         return outcome;
     }
-    q = ApplyChoices(input, {TChoice::Hangovers, TChoice::Place, TChoice::Time}, q);
-    const Extended w = *weight;
-    q = Store((w / 800.0L) * q + q);
 
-    const long long grams = RoundHalfEven(q);
+    const long long grams =
+        WholeGrams(DoseValue<TExtended>({*strength, *age, *weight}, input.Choices));
     outcome.End =
         TDoseResult{grams, std::to_string(grams) + " граммов" + " при крепкости напитка " +
                                CurrentText(input, outcome, TDoseField::Strength) + "°"};

@@ -46,12 +46,18 @@ enum class TChoiceRule {
     Half, // q becomes q / 2
 };
 
+// An exact fraction, for the factors: 0.05 is {1, 20}.
+struct TFraction {
+    int Numerator;
+    int Denominator;
+};
+
 struct TChoiceItem {
     std::string_view Caption;
     TChoiceRule Rule;
-    // Extended precision on purpose: the factors are the long double values
-    // nearest to their decimals, not the double ones.
-    long double Amount;
+    // The estimate works with the value with a 64-bit significand nearest to
+    // this fraction, not with the double one.
+    TFraction Amount;
 };
 
 struct TChoiceGroup {
