@@ -71,6 +71,46 @@ double ApplyChoices(const std::array<int, ChoiceCount>& choices,
     return q;
 }
 
+// The steps of the estimate that are not answers to a question.
+
+template <class TNumber> double EffectStep(const TChoiceItem& effect, std::int32_t strength) {
+    return Store(Nearest<TNumber>(effect.Amount) / TNumber(strength));
+}
+
+// Four separate tests on the age, each on the q left by the one before.
+// The 0.9 * age terms add grams; the 0.001 * age terms are proportions.
+template <class TNumber> double AgeStep(std::int32_t age, double q) {
+    const TNumber thousandth = Nearest<TNumber>({1, 1000});
+    const TNumber nineTenths = Nearest<TNumber>({9, 10});
+    const TNumber a = age;
+    if (age <= 18) {
+        const TNumber x = q;
+        q = Store((a * thousandth) * x + x);
+    }
+    if (age > 18) {
+        q = Store(a * nineTenths + TNumber(q));
+    }
+    if (age < 60) {
+        q = Store(a * nineTenths + TNumber(q));
+    }
+    if (age >= 60) {
+        const TNumber x = q;
+        q = Store(x - (a * thousandth) * x);
+    }
+    return q;
+}
+
+// The weight's share is weight / 800, apart so that a caller with many
+// values of q can work it out once.
+template <class TNumber> TNumber WeightShare(std::int32_t weight) {
+    return TNumber(weight) / TNumber(800);
+}
+
+template <class TNumber> double WeightStep(const TNumber& share, double q) {
+    const TNumber x = q;
+    return Store(share * x + x);
+}
+
 } // namespace dose_value
 
 // q before it is rounded to whole grams. Each choice must be one of its
@@ -80,36 +120,13 @@ double DoseValue(const TDoseNumbers& numbers, const std::array<int, ChoiceCount>
     using namespace dose_value;
     const auto effect =
         static_cast<std::size_t>(choices[static_cast<std::size_t>(TChoice::Effect)]);
-    const TNumber s = numbers.Strength;
-    double q = Store(Nearest<TNumber>(ChoiceGroup(TChoice::Effect).Items[effect].Amount) / s);
+    double q = EffectStep<TNumber>(ChoiceGroup(TChoice::Effect).Items[effect], numbers.Strength);
     q = ApplyChoices<TNumber>(choices,
                               {TChoice::Beer, TChoice::Snacks, TChoice::Sex, TChoice::Level}, q);
-
-    // Four separate tests on the age, each on the q left by the one before.
-    // The 0.9 * age terms add grams; the 0.001 * age terms are proportions.
-    const TNumber thousandth = Nearest<TNumber>({1, 1000});
-    const TNumber nineTenths = Nearest<TNumber>({9, 10});
-    const TNumber a = numbers.Age;
-    if (numbers.Age <= 18) {
-        const TNumber x = q;
-        q = Store((a * thousandth) * x + x);
-    }
-    if (numbers.Age > 18) {
-        q = Store(a * nineTenths + TNumber(q));
-    }
-    if (numbers.Age < 60) {
-        q = Store(a * nineTenths + TNumber(q));
-    }
-    if (numbers.Age >= 60) {
-        const TNumber x = q;
-        q = Store(x - (a * thousandth) * x);
-    }
+    q = AgeStep<TNumber>(numbers.Age, q);
     q = ApplyChoices<TNumber>(
         choices, {TChoice::Smoking, TChoice::Hangovers, TChoice::Place, TChoice::Time}, q);
-
-    const TNumber x = q;
-    const TNumber w = numbers.Weight;
-    return Store((w / TNumber(800)) * x + x);
+    return WeightStep(WeightShare<TNumber>(numbers.Weight), q);
 }
 
 extern template double DoseValue<TExtended>(const TDoseNumbers&,
