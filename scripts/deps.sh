@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, skipping what
-# is already there. Usage: scripts/deps.sh build|test|fuzz|bench
+# is already there. Usage: scripts/deps.sh build|test|fuzz|bench|cross
 set -euo pipefail
 
 # fonts-liberation2: Liberation Sans, the face the window uses in place of
 # "Arial Unicode MS" and "MS Sans Serif". libqt6svg6: the SVG icon engine
 # that draws the window icon at the screen's density.
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6)
+# libboost-dev: the estimate's arithmetic (Boost.Multiprecision, headers only).
+core=(cmake ninja-build g++ libboost-dev)
+build=("${core[@]}" pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree. xauth: xvfb-run
 # needs it, and it is only a recommendation of xvfb.
@@ -14,14 +16,19 @@ test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintia
     xvfb xauth dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
 bench=(libbenchmark-dev xvfb xauth time)
+# The estimate and the command line for other architectures, run under
+# emulation; googletest holds GoogleTest's sources, built for each target.
+cross=(googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+    g++-powerpc64le-linux-gnu g++-s390x-linux-gnu)
 
 case "${1:-build}" in
 build) wanted=("${build[@]}") ;;
 test) wanted=("${build[@]}" "${test[@]}") ;;
 fuzz) wanted=("${build[@]}" "${fuzz[@]}") ;;
 bench) wanted=("${build[@]}" "${bench[@]}") ;;
+cross) wanted=("${core[@]}" "${cross[@]}") ;;
 *)
-    echo "usage: $0 build|test|fuzz|bench" >&2
+    echo "usage: $0 build|test|fuzz|bench|cross" >&2
     exit 2
     ;;
 esac

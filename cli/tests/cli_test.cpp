@@ -36,7 +36,12 @@ TRun RunCli(const std::vector<std::string>& arguments) {
     char errPath[] = "/tmp/zavir2-cli-err-XXXXXX";
     const int out = mkstemp(outPath);
     const int err = mkstemp(errPath);
-    std::vector<char*> argv{const_cast<char*>(ZAVIR2_CLI)};
+    std::vector<char*> argv;
+#ifdef ZAVIR2_CLI_LAUNCHER
+    // A cross-build's tests run under an emulator, and so must the program.
+    argv.push_back(const_cast<char*>(ZAVIR2_CLI_LAUNCHER));
+#endif
+    argv.push_back(const_cast<char*>(ZAVIR2_CLI));
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }

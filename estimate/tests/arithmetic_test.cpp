@@ -162,7 +162,8 @@ std::string Describe(const THardInput& c) {
                        std::to_string(c.Numbers.Age) + ", weight " +
                        std::to_string(c.Numbers.Weight) + ", choices";
     for (int choice : c.Choices) {
-        text += " " + std::to_string(choice);
+        text += ' ';
+        text += std::to_string(choice);
     }
     return text;
 }

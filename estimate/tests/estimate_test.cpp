@@ -252,7 +252,8 @@ std::string Describe(const TResultCase& c) {
     std::string text = "strength " + std::to_string(c.Strength) + ", age " + std::to_string(c.Age) +
                        ", weight " + std::to_string(c.Weight) + ", choices";
     for (int choice : c.Choices) {
-        text += " " + std::to_string(choice);
+        text += ' ';
+        text += std::to_string(choice);
     }
     return text;
 }

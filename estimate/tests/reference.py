@@ -3,8 +3,8 @@
 
 Every operation is rounded to a 64-bit significand (round to nearest, ties to
 even), and the working value to a 53-bit double whenever it is stored, as the
-program does with long double. Model(53) models plain double
-arithmetic instead, to show the inputs on which the two differ.
+program's own arithmetic does. Model(53) models plain double arithmetic
+instead, to show the inputs on which the two differ.
 
 Prints table rows for estimate_test.cpp:
     {strength, age, weight, {effect, beer, snacks, sex, level, smoking,
