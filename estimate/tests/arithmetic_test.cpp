@@ -5,6 +5,7 @@
 // rules, runs where there is one.
 #include "dose_value.h"
 #include "named_rows.h"
+#include "result_cases.h"
 #include "x87.h"
 
 #include <cfloat>
@@ -18,8 +19,11 @@
 namespace zavir2 {
 namespace {
 
+using zavir2::testing::Describe;
+using zavir2::testing::ExpectGrams;
 using zavir2::testing::RowName;
 using zavir2::testing::TNamedRow;
+using zavir2::testing::TResultCase;
 
 // Significand * 2^Exponent, the significand with its top bit set.
 struct TBinary {
@@ -141,45 +145,19 @@ INSTANTIATE_TEST_SUITE_P(Values, Stores, ::testing::ValuesIn(StoreCases), RowNam
 // ---------------------------------------------------------------------------
 // Hard inputs: found by estimate_sweep over every in-range input
 
-struct THardInput {
-    TDoseNumbers Numbers;
-    std::array<int, ChoiceCount> Choices;
-    long long Grams;
-};
+TDoseNumbers Numbers(const TResultCase& c) {
+    return {c.Strength, c.Age, c.Weight};
+}
 
 // Where plain double arithmetic gives another whole number of grams.
-const std::vector<THardInput> DoubleDiffers = {
+const std::vector<TResultCase> DoubleDiffers = {
 #include "double_differs.inc"
 };
 
 // Where q is exactly halfway between two whole numbers (a sample).
-const std::vector<THardInput> Ties = {
+const std::vector<TResultCase> Ties = {
 #include "ties.inc"
 };
-
-std::string Describe(const THardInput& c) {
-    std::string text = "strength " + std::to_string(c.Numbers.Strength) + ", age " +
-                       std::to_string(c.Numbers.Age) + ", weight " +
-                       std::to_string(c.Numbers.Weight) + ", choices";
-    for (int choice : c.Choices) {
-        text += ' ';
-        text += std::to_string(choice);
-    }
-    return text;
-}
-
-void ExpectGrams(const std::vector<THardInput>& cases) {
-    for (const THardInput& c : cases) {
-        TDoseInput input;
-        input.StrengthText = std::to_string(c.Numbers.Strength);
-        input.AgeText = std::to_string(c.Numbers.Age);
-        input.WeightText = std::to_string(c.Numbers.Weight);
-        input.Choices = c.Choices;
-        const TDoseOutcome outcome = CalculateDose(input);
-        ASSERT_NE(outcome.Result(), nullptr) << Describe(c);
-        EXPECT_EQ(outcome.Result()->Grams, c.Grams) << Describe(c);
-    }
-}
 
 TEST(HardInputs, WherePlainDoubleGoesWrong) {
     ASSERT_FALSE(DoubleDiffers.empty());
@@ -194,16 +172,16 @@ TEST(HardInputs, AreWherePlainDoubleGoesWrong) {
         GTEST_SKIP() << "double operations are evaluated wider here (FLT_EVAL_METHOD "
                      << FLT_EVAL_METHOD << ")";
     }
-    for (const THardInput& c : DoubleDiffers) {
-        EXPECT_NE(WholeGrams(DoseValue<double>(c.Numbers, c.Choices)), c.Grams) << Describe(c);
+    for (const TResultCase& c : DoubleDiffers) {
+        EXPECT_NE(WholeGrams(DoseValue<double>(Numbers(c), c.Choices)), c.Grams) << Describe(c);
     }
 }
 
 TEST(HardInputs, ExactTiesGoToEven) {
     ASSERT_FALSE(Ties.empty());
     ExpectGrams(Ties);
-    for (const THardInput& c : Ties) {
-        const double q = DoseValue<TExtended>(c.Numbers, c.Choices);
+    for (const TResultCase& c : Ties) {
+        const double q = DoseValue<TExtended>(Numbers(c), c.Choices);
         EXPECT_EQ(q - std::floor(q), 0.5) << Describe(c);
         EXPECT_EQ(c.Grams % 2, 0) << Describe(c);
     }
@@ -213,14 +191,16 @@ TEST(HardInputs, ExactTiesGoToEven) {
 // The portable arithmetic against x87 long double
 
 // A reproducible sample of in-range inputs, the same on every platform.
-std::vector<THardInput> RandomInputs(std::size_t count) {
+std::vector<TResultCase> RandomInputs(std::size_t count) {
     std::mt19937_64 random(20261212);
     auto pick = [&](int low, int high) {
         return low + static_cast<int>(random() % static_cast<std::uint64_t>(high - low + 1));
     };
-    std::vector<THardInput> inputs(count);
-    for (THardInput& input : inputs) {
-        input.Numbers = {pick(5, 96), pick(14, 91), pick(30, 180)};
+    std::vector<TResultCase> inputs(count);
+    for (TResultCase& input : inputs) {
+        input.Strength = pick(5, 96);
+        input.Age = pick(14, 91);
+        input.Weight = pick(30, 180);
         for (std::size_t i = 0; i < ChoiceCount; ++i) {
             input.Choices[i] = pick(0, static_cast<int>(ChoiceGroups()[i].Items.size()) - 1);
         }
@@ -240,11 +220,11 @@ protected:
         ASSERT_NE(one + 0x1p-63L, one) << "x87 long double rounds to fewer than 64 bits here";
     }
 
-    static void Expect(const std::vector<THardInput>& inputs) {
+    static void Expect(const std::vector<TResultCase>& inputs) {
         std::size_t wrong = 0;
-        for (const THardInput& c : inputs) {
-            const double portable = DoseValue<TExtended>(c.Numbers, c.Choices);
-            const double x87 = DoseValue<long double>(c.Numbers, c.Choices);
+        for (const TResultCase& c : inputs) {
+            const double portable = DoseValue<TExtended>(Numbers(c), c.Choices);
+            const double x87 = DoseValue<long double>(Numbers(c), c.Choices);
             if (portable != x87 && ++wrong <= 10) {
                 ADD_FAILURE() << Describe(c) << ": q is " << portable << " instead of " << x87;
             }

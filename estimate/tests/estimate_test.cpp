@@ -3,6 +3,7 @@
 // extended-precision arithmetic, rounding, and the result sentence.
 #include "dose.h"
 #include "named_rows.h"
+#include "result_cases.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,8 +14,10 @@ namespace {
 
 using Kind = TDoseEvent::TKind;
 
+using zavir2::testing::ExpectGrams;
 using zavir2::testing::RowName;
 using zavir2::testing::TNamedRow;
+using zavir2::testing::TResultCase;
 
 // ---------------------------------------------------------------------------
 // Whole-number conversion
@@ -240,35 +243,6 @@ INSTANTIATE_TEST_SUITE_P(Fields, Failures, ::testing::ValuesIn(FailureCases), Ro
 
 // ---------------------------------------------------------------------------
 // Results
-
-struct TResultCase {
-    int Strength, Age, Weight;
-    // effect, beer, snacks, sex, level, smoking, hangovers, place, time
-    std::array<int, ChoiceCount> Choices;
-    long long Grams;
-};
-
-std::string Describe(const TResultCase& c) {
-    std::string text = "strength " + std::to_string(c.Strength) + ", age " + std::to_string(c.Age) +
-                       ", weight " + std::to_string(c.Weight) + ", choices";
-    for (int choice : c.Choices) {
-        text += ' ';
-        text += std::to_string(choice);
-    }
-    return text;
-}
-
-void ExpectGrams(const std::vector<TResultCase>& cases) {
-    for (const TResultCase& c : cases) {
-        TDoseInput input =
-            Fields(std::to_string(c.Strength), std::to_string(c.Age), std::to_string(c.Weight));
-        input.Choices = c.Choices;
-        const TDoseOutcome outcome = CalculateDose(input);
-        ASSERT_NE(outcome.Result(), nullptr) << Describe(c);
-        EXPECT_TRUE(outcome.Events.empty()) << Describe(c);
-        EXPECT_EQ(outcome.Result()->Grams, c.Grams) << Describe(c);
-    }
-}
 
 const std::array<int, ChoiceCount> Defaults{0, 0, 1, 0, 1, 2, 0, 0, 0};
 
