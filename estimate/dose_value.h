@@ -4,7 +4,7 @@
 // The rules state every operation with a 64-bit significand, rounded to
 // nearest with ties to even, in the bracketing written, and q rounded to IEEE
 // double each time it is stored. Plain double gives other whole grams on
-// thousands of inputs, and long double is that arithmetic only on x87: IEEE
+// 1,888 in-range inputs, and long double is that arithmetic only on x87: IEEE
 // quad rounds each operation to 113 bits, IBM double-double is not correctly
 // rounded at all, and on 32-bit ARM and MIPS it is just double. So the
 // estimate computes with TExtended, the same software arithmetic on every
@@ -26,7 +26,7 @@ namespace zavir2 {
 // operation, no expression templates (so nothing is fused or reordered).
 using TExtended = boost::multiprecision::cpp_bin_float_double_extended;
 
-// A converted, in-range field value.
+// The three fields, converted and brought into range.
 struct TDoseNumbers {
     std::int32_t Strength, Age, Weight;
 };
