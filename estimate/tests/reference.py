@@ -10,10 +10,14 @@ Prints table rows for estimate_test.cpp:
     {strength, age, weight, {effect, beer, snacks, sex, level, smoking,
      hangovers, place, time}, grams},
 for a reproducible pseudo-random sample of in-range inputs (the count is the
-first argument, 40 by default). Run with Debian's /usr/bin/python3 or any
-Python 3; it needs nothing beyond the standard library.
+first argument, 40 by default). With --check FILE... it reads such rows (the
+tables estimate_sweep writes) and fails unless every row's grams are the
+model's; rows of double_differs.inc must also be wrong in plain double. Run
+with Debian's /usr/bin/python3 or any Python 3; it needs nothing beyond the
+standard library.
 """
 import random
+import re
 import sys
 from fractions import Fraction
 
@@ -109,7 +113,31 @@ def row(s, a, w, c, g):
     return "    {%d, %d, %d, {%s}, %d}," % (s, a, w, ", ".join(map(str, c)), g)
 
 
+def check(paths):
+    extended, double = Model(64), Model(53)
+    pattern = re.compile(r"\{(\d+), (\d+), (\d+), \{([\d, ]+)\}, (\d+)\},")
+    rows = wrong = 0
+    for path in paths:
+        for line in open(path, encoding="utf-8"):
+            match = pattern.match(line)
+            if not match:
+                continue
+            s, a, w, g = (int(match.group(i)) for i in (1, 2, 3, 5))
+            c = [int(x) for x in match.group(4).split(", ")]
+            rows += 1
+            bad = grams(extended, s, a, w, c) != g
+            if path.endswith("double_differs.inc"):
+                bad = bad or grams(double, s, a, w, c) == g
+            if bad:
+                wrong += 1
+                print("disagrees: " + line.strip())
+    print("%d rows, %d disagree with the model" % (rows, wrong))
+    return 1 if wrong or not rows else 0
+
+
 def main():
+    if sys.argv[1:2] == ["--check"]:
+        sys.exit(check(sys.argv[2:]))
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 40
     rng = random.Random(20261211)
     extended, double = Model(64), Model(53)
