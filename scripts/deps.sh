@@ -8,10 +8,11 @@ set -euo pipefail
 # that draws the window icon at the screen's density.
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6)
 # The installation and package checks, and the test of the installed window
-# in a real X server driven through the accessibility tree. xauth: xvfb-run
-# needs it, and it is only a recommendation of xvfb.
+# in a real X server driven through the accessibility tree, bare and under a
+# window manager (openbox). xauth: xvfb-run needs it, and it is only a
+# recommendation of xvfb.
 test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
-    xvfb xauth dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
+    xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
 bench=(libbenchmark-dev xvfb xauth time)
 

@@ -302,15 +302,27 @@ void TZavir2::N3Click() {
 }
 
 // The designed size is the outer one: once the frame is known, the client
-// gives up the frame's share.
-void TZavir2::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (Placed) {
+// gives up the frame's share. A window manager tells the frame's size only
+// after the window is shown, when it moves the window into its frame; that is
+// still before the first paint, so the window is never seen at another size.
+void TZavir2::FitIntoDesignedFrame() {
+    if (FrameFitted || windowHandle() == nullptr) {
         return;
     }
-    Placed = true;
     const QMargins frame = windowHandle()->frameMargins();
-    if (!frame.isNull()) {
-        resize(DesignedFrame.size().shrunkBy(frame));
+    if (frame.isNull()) {
+        return;
     }
+    FrameFitted = true;
+    resize(DesignedFrame.size().shrunkBy(frame));
+}
+
+void TZavir2::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FitIntoDesignedFrame();
+}
+
+void TZavir2::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitIntoDesignedFrame();
 }

@@ -42,14 +42,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CreateControls(QWidget* client);
     void CreateMenu();
     QLineEdit* Field(zavir2::TDoseField field) const;
+    void FitIntoDesignedFrame();
 
     std::array<QLineEdit*, 3> Fields{};
     std::array<TRadioGroup*, zavir2::ChoiceCount> Groups{};
     QLabel* Label3 = nullptr;
-    bool Placed = false;
+    bool FrameFitted = false;
 };
