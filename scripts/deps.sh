@@ -4,9 +4,8 @@
 set -euo pipefail
 
 # fonts-liberation2: Liberation Sans, the face the window uses in place of
-# "Arial Unicode MS" and "MS Sans Serif". libqt6svg6: the SVG icon engine
-# that draws the window icon at the screen's density.
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6)
+# "Arial Unicode MS" and "MS Sans Serif".
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree, bare and under a
 # window manager (openbox). xauth: xvfb-run needs it, and it is only a

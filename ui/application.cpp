@@ -5,8 +5,10 @@
 #include <exception>
 
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QProxyStyle>
 
@@ -61,6 +63,13 @@ public:
 
 } // namespace
 
+QImage ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    return reader.read();
+}
+
 QString ApplicationTitle(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const QString stem = name.left(name.indexOf(QLatin1Char('.')));
@@ -71,12 +80,23 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
     StoredTitle() = ApplicationTitle(applicationFilePath());
     setStyle(new TApplicationStyle);
     setDesktopFileName(QStringLiteral("org.example.Zavir2"));
-    // Drawn from the SVG at every size but 32 x 32, which has its own
-    // hand-made 16-colour picture.
-    QIcon icon(QStringLiteral(":/icon/zavir2.svg"));
-    // The format named, or Qt would try every image plugin on the file first.
-    icon.addPixmap(QPixmap(QStringLiteral(":/icon/zavir2-32.png"), "PNG"));
+    // The hand-made 16-colour 32 x 32 picture, and the theme's pictures of
+    // the other sizes a window manager asks for; 64 x 64 is 32 x 32 on a
+    // screen twice as dense.
+    QIcon icon;
+    for (const char* file :
+         {"hicolor/16x16/zavir2.png", "hicolor/24x24/zavir2.png", "zavir2-32.png",
+          "hicolor/48x48/zavir2.png", "hicolor/64x64/zavir2.png"}) {
+        icon.addPixmap(
+            QPixmap::fromImage(ReadPng(QStringLiteral(":/icon/") + QLatin1String(file))));
+    }
     setWindowIcon(icon);
+    // Dialogs and a field's first layout use the application's font: unless
+    // it is the stand-in face, the system's default face is loaded too, for
+    // nothing.
+    QFont font = QApplication::font();
+    font.setFamily(QString::fromLatin1(StandInFace));
+    setFont(font);
 }
 
 QString TApplication::Title() {

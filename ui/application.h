@@ -5,7 +5,18 @@
 #include <functional>
 
 #include <QApplication>
+#include <QImage>
 #include <QString>
+
+// The face the program uses in place of the designed "Arial Unicode MS" and
+// "MS Sans Serif", which Linux does not have: it has Cyrillic letters and
+// Arial's metrics.
+inline constexpr char StandInFace[] = "Liberation Sans";
+
+// A PNG from the program's resources, read by Qt's own PNG reader. Reading it
+// through QPixmap or QIcon, even with the format named, first loads every
+// image plugin to ask whether it knows the file.
+QImage ReadPng(const QString& path);
 
 // The title of a program whose executable is at `path`: the file name up to
 // its first ".", with every character after the first in lower case.

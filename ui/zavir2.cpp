@@ -75,26 +75,25 @@ const TControl Controls[] = {
 };
 // clang-format on
 
-// The window was designed with "Arial Unicode MS" for its controls and "MS
-// Sans Serif" as the window's own font, neither of which Linux has. Liberation
-// Sans stands in for both: it has Cyrillic letters and Arial's metrics. It is
-// asked for by name, because a substitution would first send the font
-// database looking for the missing faces, which costs a noticeable part of
-// the start-up.
+// The stand-in face is asked for by name, because a substitution would first
+// send the font database looking for the designed faces, which costs a
+// noticeable part of the start-up.
 QFont MakeFont(TFontKind kind) {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(QString::fromLatin1(StandInFace));
     font.setPixelSize(kind == Heading || kind == HeadingBold ? 16 : 11);
     font.setBold(kind == HeadingBold);
     return font;
 }
 
 // The photograph at its natural size of 213 x 198; on a high-density screen
-// the render made at twice that size, so that it stays sharp.
+// the render made at twice that size, so that it stays sharp. Each holds the
+// decoded pixels of its baseline JPEG render, as a PNG, which Qt reads
+// without loading an image plugin.
 QPixmap Picture(qreal devicePixelRatio) {
     if (devicePixelRatio < 1.5) {
-        return QPixmap(QStringLiteral(":/picture/bottle.jpg"), "JPEG");
+        return QPixmap::fromImage(ReadPng(QStringLiteral(":/picture/bottle.png")));
     }
-    QPixmap sharp(QStringLiteral(":/picture/bottle@2x.jpg"), "JPEG");
+    QPixmap sharp = QPixmap::fromImage(ReadPng(QStringLiteral(":/picture/bottle@2x.png")));
     sharp.setDevicePixelRatio(2);
     return sharp;
 }

@@ -36,11 +36,15 @@ architecture=$(dpkg --print-architecture)
 # The names in Depends, without versions or alternatives' bars.
 mapfile -t depends < <(field Depends | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d')
 # From dpkg-shlibdeps: the C and C++ run-time and the three Qt libraries the
-# window links; their absence means shlibdeps did not run. Then the ones
+# window links; their absence means shlibdeps did not run. Then the one
 # loaded at run time, which it cannot see.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-liberation2; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
     printf '%s\n' "${depends[@]}" | grep -qx -- "$package" || fail "Depends lacks $package: ${depends[*]}"
 done
+# The window draws no SVG: the icon engine would only be installed for nothing.
+if printf '%s\n' "${depends[@]}" | grep -qx -- libqt6svg6; then
+    fail "Depends names libqt6svg6, which the window does not use: ${depends[*]}"
+fi
 
 # The files an installation must hold, and nothing else.
 expected=(

@@ -190,13 +190,25 @@ private Q_SLOTS:
         QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
 
-        QFile file(QStringLiteral(":/picture/bottle.jpg"));
+    // The window shows exactly the pixels of the photograph, a baseline JPEG
+    // render, at the screen's density.
+    void pictureIsThePhotograph() {
+        const bool sharp = qApp->devicePixelRatio() >= 1.5;
+        QFile file(QStringLiteral(ZAVIR2_PICTURE_DIR) +
+                   (sharp ? QStringLiteral("/bottle@2x.jpg") : QStringLiteral("/bottle.jpg")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray jpeg = file.readAll();
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
         QVERIFY(jpeg.contains("\xFF\xC0"));  // baseline frame
         QVERIFY(!jpeg.contains("\xFF\xC2")); // no progressive frame
+
+        QImage photograph = QImage::fromData(jpeg, "JPEG");
+        QCOMPARE(photograph.size(), sharp ? QSize(426, 396) : QSize(213, 198));
+        photograph.setDevicePixelRatio(sharp ? 2 : 1);
+        QCOMPARE(Find<QLabel>("Image2")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                 photograph.convertToFormat(QImage::Format_RGB32));
     }
 
     // --- keyboard and focus -----------------------------------------------
@@ -665,17 +677,18 @@ private Q_SLOTS:
         QCOMPARE(picture.width(), qRound(213 * ratio));
 
         const QIcon icon = QApplication::windowIcon();
-        QImage small(QStringLiteral(":/icon/zavir2-32.png"));
+        const QImage small = ReadPng(QStringLiteral(":/icon/zavir2-32.png"));
         QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
                  small.convertToFormat(QImage::Format_ARGB32));
-        // Larger sizes are drawn from the outline: crisp edges, where the
-        // 32 x 32 picture scaled up would leave half-transparent ones.
-        const QImage large = icon.pixmap(QSize(128, 128), 1.0).toImage();
-        QCOMPARE(large.size(), QSize(128, 128));
+        // At the screen's density the icon has as many pixels more, with
+        // crisp edges, where a smaller picture scaled up would leave
+        // half-transparent ones.
+        const QImage dense = icon.pixmap(QSize(32, 32), ratio).toImage();
+        QCOMPARE(dense.size(), QSize(32, 32) * ratio);
         int partial = 0;
-        for (int y = 0; y < large.height(); ++y) {
-            for (int x = 0; x < large.width(); ++x) {
-                const int alpha = large.pixelColor(x, y).alpha();
+        for (int y = 0; y < dense.height(); ++y) {
+            for (int x = 0; x < dense.width(); ++x) {
+                const int alpha = dense.pixelColor(x, y).alpha();
                 partial += alpha != 0 && alpha != 255 ? 1 : 0;
             }
         }
