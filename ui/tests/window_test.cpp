@@ -537,6 +537,28 @@ private Q_SLOTS:
         QCOMPARE(colourAt(QStyle::CE_MenuItem, QStyle::State_Selected), highlight);
     }
 
+    void menuDropsDownWithABorder() {
+        auto* menu = Find<QMenu>("N1");
+        menu->popup(Window->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu->isVisible());
+        const QImage image = menu->grab().toImage();
+        menu->close();
+        // Light along the top and left, dark along the bottom and right, so
+        // that the items, in the window's colour, stand out from it.
+        const QColor window = menu->palette().color(QPalette::Window);
+        for (int x = 0; x < image.width() - 1; ++x) {
+            QVERIFY(image.pixelColor(x, 0).lightness() > window.lightness());
+            QVERIFY(image.pixelColor(x + 1, image.height() - 1).lightness() < window.lightness());
+        }
+        for (int y = 0; y < image.height() - 1; ++y) {
+            QVERIFY(image.pixelColor(0, y).lightness() > window.lightness());
+            QVERIFY(image.pixelColor(image.width() - 1, y + 1).lightness() < window.lightness());
+        }
+        // The first item starts inside the border.
+        const QRect first = menu->actionGeometry(menu->actions().value(0));
+        QVERIFY(first.left() >= TMenuStyle::BorderWidth && first.top() >= TMenuStyle::BorderWidth);
+    }
+
     // --- the dialogs ----------------------------------------------------------
 
     void dialogsCloseEveryWay_data() {
