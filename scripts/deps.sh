@@ -13,7 +13,10 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2
 test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
     xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
-bench=(libbenchmark-dev xvfb xauth time)
+# The start-up benchmark runs its probes as on a desktop: in an X server with
+# a session bus and the accessibility bus, and watches their first frame
+# through the X server's DAMAGE extension (python3-xlib).
+bench=(libbenchmark-dev xvfb xauth dbus at-spi2-core python3-xlib)
 
 case "${1:-build}" in
 build) wanted=("${build[@]}") ;;
