@@ -91,11 +91,13 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
             QPixmap::fromImage(ReadPng(QStringLiteral(":/icon/") + QLatin1String(file))));
     }
     setWindowIcon(icon);
-    // Dialogs and a field's first layout use the application's font: unless
-    // it is the stand-in face, the system's default face is loaded too, for
-    // nothing.
-    QFont font = QApplication::font();
-    font.setFamily(QString::fromLatin1(StandInFace));
+    // Dialogs use the application's font, and a field lays out its text in it
+    // before its own font applies: the stand-in face, or the system's default
+    // face would be loaded too, for nothing, at the size of the window's font
+    // and of the system's message font at 96 pixels per inch (8 points), so
+    // that it is one font prepared rather than two.
+    QFont font(QString::fromLatin1(StandInFace));
+    font.setPixelSize(11);
     setFont(font);
 }
 
