@@ -5,7 +5,8 @@ frame, and the probe's peak resident size, for the estimate window
 offscreen platform and under Xvfb with the accessibility bus running. The two
 probes run in turn, so that whatever else slows the machine down slows both.
 Prints each probe's medians and the ratios zavir2/bare; the goals are at most
-1.15 for the first frame and 1.10 for the peak resident size.
+1.15 for the first frame and 1.10 for the peak resident size. The processor
+time each probe used is printed beside them.
 
   bench/startup/run.py [--build DIR] [--runs N] [--platform offscreen|xcb|both]
 """
@@ -28,7 +29,8 @@ MEMORY_GOAL = 1.10
 
 def run_probe(path, environment, first_frame):
     """(milliseconds from just before the probe is spawned to its first frame,
-    its peak resident size in KiB). Under X11 the frame is the first drawing
+    its peak resident size in KiB, the processor time it used in
+    milliseconds). Under X11 the frame is the first drawing
     the X server reports; on the offscreen platform, where no server sees it,
     the probe prints when it handed its first frame over."""
     if first_frame is not None:
@@ -49,10 +51,10 @@ def run_probe(path, environment, first_frame):
     if probe.returncode != 0 or drawn is None:
         sys.exit(f"{path} failed (exit status {probe.returncode}, no frame seen: "
                  f"{drawn is None}):\n{printed.decode()}{errors}")
-    return (drawn - start) / 1e6, usage.ru_maxrss
+    return (drawn - start) / 1e6, usage.ru_maxrss, (usage.ru_utime + usage.ru_stime) * 1e3
 
 
-def report(what, unit, figures, goal):
+def report(what, unit, figures, goal=None):
     medians = {name: statistics.median(figures[name]) for name in probes.PROBES}
     for name in probes.PROBES:
         print(f"    {what} {name:7} median {medians[name]:7.1f} {unit}"
@@ -61,9 +63,8 @@ def report(what, unit, figures, goal):
     # Other work on the machine only ever adds: the smallest figures show the
     # ratio with the least of it.
     smallest = min(figures["zavir2"]) / min(figures["bare"])
-    verdict = "met" if ratio <= goal else "missed"
-    print(f"    {what} zavir2/bare {ratio:.3f}  (goal <= {goal:.2f}: {verdict});"
-          f" of the smallest {smallest:.3f}")
+    verdict = "" if goal is None else f"  (goal <= {goal:.2f}: {'met' if ratio <= goal else 'missed'})"
+    print(f"    {what} zavir2/bare {ratio:.3f}{verdict}; of the smallest {smallest:.3f}")
 
 
 def main():
@@ -90,14 +91,20 @@ def main():
                 run_probe(paths[name], environment, first_frame)
             times = {name: [] for name in probes.PROBES}
             peaks = {name: [] for name in probes.PROBES}
+            processor = {name: [] for name in probes.PROBES}
             for _ in range(arguments.runs):
                 for name in probes.PROBES:
-                    elapsed, peak = run_probe(paths[name], environment, first_frame)
+                    elapsed, peak, used = run_probe(paths[name], environment, first_frame)
                     times[name].append(elapsed)
                     peaks[name].append(peak / 1024)
+                    processor[name].append(used)
             print("  " + label)
             report("first frame", "ms ", times, TIME_GOAL)
             report("peak memory", "MiB", peaks, MEMORY_GOAL)
+            # What the probe itself computed: waiting for a busy machine's
+            # processors does not lengthen it, so it tells the probes apart
+            # with less noise than the first frame.
+            report("cpu time   ", "ms ", processor)
 
 
 if __name__ == "__main__":
