@@ -2,15 +2,17 @@
 
 #include "dialogs.h"
 
+#include <array>
+#include <cstring>
 #include <exception>
 
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QResource>
 
 namespace {
 
@@ -63,11 +65,20 @@ public:
 
 } // namespace
 
-QImage ReadPng(const QString& path) {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    return reader.read();
+QImage ReadPixels(const QString& path) {
+    const QByteArray data = QResource(path).uncompressedData();
+    std::array<quint32, 3> header{}; // width, height, format
+    if (data.size() < qsizetype(sizeof header)) {
+        return {};
+    }
+    std::memcpy(header.data(), data.constData(), sizeof header);
+    QImage image(static_cast<int>(header[0]), static_cast<int>(header[1]),
+                 static_cast<QImage::Format>(header[2]));
+    if (image.isNull() || image.sizeInBytes() != data.size() - qsizetype(sizeof header)) {
+        return {};
+    }
+    std::memcpy(image.bits(), data.constData() + sizeof header, image.sizeInBytes());
+    return image;
 }
 
 QString ApplicationTitle(const QString& path) {
@@ -84,11 +95,9 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
     // the other sizes a window manager asks for; 64 x 64 is 32 x 32 on a
     // screen twice as dense.
     QIcon icon;
-    for (const char* file :
-         {"hicolor/16x16/zavir2.png", "hicolor/24x24/zavir2.png", "zavir2-32.png",
-          "hicolor/48x48/zavir2.png", "hicolor/64x64/zavir2.png"}) {
-        icon.addPixmap(
-            QPixmap::fromImage(ReadPng(QStringLiteral(":/icon/") + QLatin1String(file))));
+    for (const char* size : {"16", "24", "32", "48", "64"}) {
+        icon.addPixmap(QPixmap::fromImage(
+            ReadPixels(QStringLiteral(":/icon/zavir2-%1.pixels").arg(QLatin1String(size)))));
     }
     setWindowIcon(icon);
     // Dialogs use the application's font, and a field lays out its text in it

@@ -13,10 +13,10 @@
 // Arial's metrics.
 inline constexpr char StandInFace[] = "Liberation Sans";
 
-// A PNG from the program's resources, read by Qt's own PNG reader. Reading it
-// through QPixmap or QIcon, even with the format named, first loads every
-// image plugin to ask whether it knows the file.
-QImage ReadPng(const QString& path);
+// A picture from the program's resources, stored as its decoded pixels (see
+// tools/pixels.cpp), so that no image decoder runs and no image plugin is
+// looked for at start-up. Null if the resource is not such a picture.
+QImage ReadPixels(const QString& path);
 
 // The title of a program whose executable is at `path`: the file name up to
 // its first ".", with every character after the first in lower case.

@@ -86,14 +86,13 @@ QFont MakeFont(TFontKind kind) {
 }
 
 // The photograph at its natural size of 213 x 198; on a high-density screen
-// the render made at twice that size, so that it stays sharp. Each holds the
-// decoded pixels of its baseline JPEG render, as a PNG, which Qt reads
-// without loading an image plugin.
+// the render made at twice that size, so that it stays sharp. Each is kept as
+// the decoded pixels of its baseline JPEG render.
 QPixmap Picture(qreal devicePixelRatio) {
     if (devicePixelRatio < 1.5) {
-        return QPixmap::fromImage(ReadPng(QStringLiteral(":/picture/bottle.png")));
+        return QPixmap::fromImage(ReadPixels(QStringLiteral(":/picture/bottle.pixels")));
     }
-    QPixmap sharp = QPixmap::fromImage(ReadPng(QStringLiteral(":/picture/bottle@2x.png")));
+    QPixmap sharp = QPixmap::fromImage(ReadPixels(QStringLiteral(":/picture/bottle@2x.pixels")));
     sharp.setDevicePixelRatio(2);
     return sharp;
 }

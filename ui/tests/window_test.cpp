@@ -196,8 +196,9 @@ private Q_SLOTS:
     // render, at the screen's density.
     void pictureIsThePhotograph() {
         const bool sharp = qApp->devicePixelRatio() >= 1.5;
-        QFile file(QStringLiteral(ZAVIR2_PICTURE_DIR) +
-                   (sharp ? QStringLiteral("/bottle@2x.jpg") : QStringLiteral("/bottle.jpg")));
+        QFile file(QStringLiteral(ZAVIR2_RESOURCES_DIR) +
+                   (sharp ? QStringLiteral("/picture/bottle@2x.jpg")
+                          : QStringLiteral("/picture/bottle.jpg")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray jpeg = file.readAll();
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
@@ -699,7 +700,7 @@ private Q_SLOTS:
         QCOMPARE(picture.width(), qRound(213 * ratio));
 
         const QIcon icon = QApplication::windowIcon();
-        const QImage small = ReadPng(QStringLiteral(":/icon/zavir2-32.png"));
+        const QImage small(QStringLiteral(ZAVIR2_RESOURCES_DIR "/icon/zavir2-32.png"));
         QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
                  small.convertToFormat(QImage::Format_ARGB32));
         // At the screen's density the icon has as many pixels more, with
