@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, skipping what
-# is already there. Usage: scripts/deps.sh build|test|fuzz|bench
+# is already there. Usage: scripts/deps.sh build|test|fuzz|bench|fresh
 set -euo pipefail
 
 # fonts-liberation2: Liberation Sans, the face the window uses in place of
@@ -14,14 +14,17 @@ test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintia
     xvfb xauth dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
 bench=(libbenchmark-dev xvfb xauth time)
+# scripts/fresh-check.sh: a pristine Debian 12 root to run the README's commands in.
+fresh=(mmdebstrap)
 
 case "${1:-build}" in
 build) wanted=("${build[@]}") ;;
 test) wanted=("${build[@]}" "${test[@]}") ;;
 fuzz) wanted=("${build[@]}" "${fuzz[@]}") ;;
 bench) wanted=("${build[@]}" "${bench[@]}") ;;
+fresh) wanted=("${fresh[@]}") ;;
 *)
-    echo "usage: $0 build|test|fuzz|bench" >&2
+    echo "usage: $0 build|test|fuzz|bench|fresh" >&2
     exit 2
     ;;
 esac
