@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "dose.h"
 
 #include <exception>
 
@@ -81,6 +82,15 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
 
 QString TApplication::Title() {
     return StoredTitle();
+}
+
+void ShowMessage(const QString& text) {
+    ShowNoticeDialog(TApplication::Title(), text);
+}
+
+void ShowErrorReport(const QString& message) {
+    ShowErrorDialog(TApplication::Title(),
+                    QString::fromStdString(zavir2::WithReportPeriod(message.toStdString())));
 }
 
 void RunHandler(const std::function<void()>& handler) {

@@ -1,5 +1,6 @@
-// The application shell: the program's title and icon, and the error report
-// for any failure that escapes an event handler.
+// The application shell: the program's title and icon, and the notice and the
+// error report under that title, the latter also for any failure that escapes
+// an event handler.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,13 @@ public:
 private:
     static inline int ArgumentCount = 1;
 };
+
+// The notice: the text under the application title, with one "OK" button.
+void ShowMessage(const QString& text);
+
+// The error report: the message under the application title with the stop
+// icon, a final period added where it ends in a letter or a digit.
+void ShowErrorReport(const QString& message);
 
 // Runs one of the program's event handlers. A failure that escapes it is shown
 // in the error report, and the event loop goes on. It is caught here, at the

@@ -1,7 +1,6 @@
 #include "zavir2.h"
 
 #include "application.h"
-#include "dialogs.h"
 #include "menustyle.h"
 #include "radiogroup.h"
 

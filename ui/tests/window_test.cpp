@@ -2,7 +2,6 @@
 // process with mouse and key events on the offscreen platform.
 #include "application.h"
 #include "dialog_guard.h"
-#include "dialogs.h"
 #include "menustyle.h"
 #include "radiogroup.h"
 #include "zavir2.h"
