@@ -282,7 +282,8 @@ void TZavir2::Button1Click() {
         }
     }
     if (const zavir2::TDoseFailure* failure = outcome.Failure()) {
-        throw EConvertError(failure->Message);
+        ShowErrorReport(QString::fromStdString(failure->Message));
+        return;
     }
     Label3->setText(QString::fromStdString(outcome.Result()->Sentence));
     Label3->adjustSize();
