@@ -643,9 +643,34 @@ private Q_SLOTS:
                 QVERIFY2(!name(widget).isEmpty(), qPrintable(widget->objectName()));
             }
         }
-        for (QAction* action : Find<QMenu>("N1")->actions()) {
-            QVERIFY(!name(action).isEmpty() || !action->text().isEmpty());
+    }
+
+    // The menu as a screen reader walks it, from the bar down to its items, and
+    // an item chosen through its accessible action.
+    void screenReaderWalksAndUsesTheMenu() {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Window->menuBar());
+        QVERIFY(bar != nullptr);
+        QCOMPARE(bar->childCount(), 1);
+        QAccessibleInterface* title = bar->child(0);
+        QCOMPARE(title->role(), QAccessible::MenuItem);
+        QCOMPARE(title->text(QAccessible::Name), QStringLiteral("О программе"));
+        QCOMPARE(title->childCount(), 1);
+        QAccessibleInterface* menu = title->child(0);
+        QCOMPARE(menu->object(), Find<QMenu>("N1"));
+
+        QStringList items;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QCOMPARE(menu->child(i)->role(), QAccessible::MenuItem);
+            items << menu->child(i)->text(QAccessible::Name);
         }
+        QCOMPARE(items, QStringList({"Версия", "Благодарности", "ВАЖНО !!!"}));
+
+        QAccessibleActionInterface* warning = menu->child(2)->actionInterface();
+        QVERIFY(warning != nullptr);
+        Guard.Expect();
+        warning->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(Guard.Seen().size(), 1);
+        QCOMPARE(Guard.Seen()[0].Text, Warning);
     }
 
     void f10OpensTheMenu() {
