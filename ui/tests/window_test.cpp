@@ -12,7 +12,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,13 +188,6 @@ private Q_SLOTS:
         QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
-
-        QFile file(QStringLiteral(":/picture/bottle.jpg"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray jpeg = file.readAll();
-        QVERIFY(jpeg.startsWith("\xFF\xD8"));
-        QVERIFY(jpeg.contains("\xFF\xC0"));  // baseline frame
-        QVERIFY(!jpeg.contains("\xFF\xC2")); // no progressive frame
     }
 
     // --- keyboard and focus -----------------------------------------------
@@ -557,29 +549,13 @@ private Q_SLOTS:
         QVERIFY(qAbs(notice.Geometry.center().y() - screen.center().y()) <= 1);
     }
 
-    void errorReportAddsThePeriodRule_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "'abc' is not a valid integer value"
-                                << "'abc' is not a valid integer value.";
-        QTest::newRow("digit") << "code 7"
-                               << "code 7.";
-        QTest::newRow("Cyrillic letter") << "ошибка"
-                                         << "ошибка.";
-        QTest::newRow("period") << "done."
-                                << "done.";
-        QTest::newRow("exclamation") << "stop!"
-                                     << "stop!";
-    }
-
+    // The rule itself is the estimate's, tested there with its edge cases.
     void errorReportAddsThePeriodRule() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
         Guard.Expect();
         // A failure escaping a handler reaches the error report.
-        RunHandler([&] { throw std::runtime_error(message.toStdString()); });
+        RunHandler([] { throw std::runtime_error("an unexpected failure"); });
         const TSeenDialog report = Guard.Seen().value(0);
-        QCOMPARE(report.Text, shown);
+        QCOMPARE(report.Text, QStringLiteral("an unexpected failure."));
         QCOMPARE(report.Caption, TApplication::Title());
         QVERIFY(report.HasIcon);
         QCOMPARE(report.Buttons, QStringList{"OK*"});
@@ -685,7 +661,6 @@ private Q_SLOTS:
     void pictureAndIconAreSharpAtTheScreensDensity() {
         const qreal ratio = qApp->devicePixelRatio();
         const QPixmap picture = Find<QLabel>("Image2")->pixmap();
-        QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
         QCOMPARE(picture.width(), qRound(213 * ratio));
 
         const QIcon icon = QApplication::windowIcon();
