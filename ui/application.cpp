@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QIconEngine>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QTranslator>
 
 namespace {
 
@@ -60,6 +62,17 @@ public:
     }
 };
 
+// Qt's own texts, such as a field's context menu, in Russian like the rest of
+// the window, whatever the user's locale. The program's own texts are not
+// translated: the notice's button is the program's, and stays "OK".
+void InstallQtTranslation(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
 } // namespace
 
 QString ApplicationTitle(const QString& path) {
@@ -72,6 +85,7 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
     StoredTitle() = ApplicationTitle(applicationFilePath());
     setStyle(new TApplicationStyle);
     setDesktopFileName(QStringLiteral("org.example.Zavir2"));
+    InstallQtTranslation(*this);
     // Drawn from the SVG at every size but 32 x 32, which has its own
     // hand-made 16-colour picture.
     QIcon icon(QStringLiteral(":/icon/zavir2.svg"));

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -559,6 +560,28 @@ private Q_SLOTS:
         QCOMPARE(report.Caption, TApplication::Title());
         QVERIFY(report.HasIcon);
         QCOMPARE(report.Buttons, QStringList{"OK*"});
+    }
+
+    // Qt's own texts read in Russian: a field's context menu, opened as a
+    // right click opens it. The program's own "OK" stays (see the dialogs).
+    void fieldContextMenuIsRussian() {
+        QLineEdit* edit = Edit("Edit1");
+        Activate();
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &event);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList captions;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                captions
+                    << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            }
+        }
+        menu->close();
+        QCOMPARE(captions, (QStringList{"Отменить действие", "Повторить действие", "Вырезать",
+                                        "Копировать", "Вставить", "Удалить", "Выделить всё"}));
     }
 
     // --- the application shell ----------------------------------------------
