@@ -5,13 +5,16 @@ set -euo pipefail
 
 # fonts-liberation2: Liberation Sans, the face the window uses in place of
 # "Arial Unicode MS" and "MS Sans Serif". libqt6svg6: the SVG icon engine
-# that draws the window icon at the screen's density.
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6)
+# that draws the window icon at the screen's density. qt6-translations-l10n:
+# Qt's Russian translation, for Qt's own texts in the window.
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6
+    qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree. xauth: xvfb-run
-# needs it, and it is only a recommendation of xvfb.
+# needs it, and it is only a recommendation of xvfb. devscripts: hardening-check.
+# git: the last commit's time, which the reproducibility check builds with.
 test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
-    xvfb xauth dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
+    devscripts git xvfb xauth dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
 bench=(libbenchmark-dev xvfb xauth time)
 # scripts/fresh-check.sh: a pristine Debian 12 root to run the README's commands in.
