@@ -102,6 +102,7 @@ double Store(Extended value) {
     return static_cast<double>(value);
 }
 
+// One answer's rule on q. A base is not applied here: it is where q starts.
 double Apply(const TChoiceItem& item, double q) {
     const Extended x = q;
     switch (item.Rule) {
@@ -135,41 +136,45 @@ double ApplyChoices(const TDoseInput& input, std::initializer_list<TChoice> choi
     return q;
 }
 
+// A number field once in range: its number, and the text the field then
+// holds (what was typed, or its last correction).
+struct TFieldValue {
+    std::int32_t Number;
+    std::string Text;
+};
+
 // Converts a field and brings it into range. Returns nothing, with the failure
 // already in the outcome, when the text is not a whole number.
-std::optional<std::int32_t> ReadField(const TDoseInput& input, TDoseField field,
-                                      const TRange& range, TDoseOutcome& outcome) {
-    const std::string& text = input.Text(field);
-    std::optional<std::int32_t> value = StrToInt(text);
-    if (!value) {
-        outcome.End = TDoseFailure{field, ConversionErrorMessage(text)};
+std::optional<TFieldValue> ReadField(const TDoseInput& input, TDoseField field, const TRange& range,
+                                     TDoseOutcome& outcome) {
+    const std::string& typed = input.Text(field);
+    const std::optional<std::int32_t> converted = StrToInt(typed);
+    if (!converted) {
+        outcome.End = TDoseFailure{field, ConversionErrorMessage(typed)};
         return std::nullopt;
     }
+    TFieldValue value{*converted, typed};
     auto correct = [&](const TRangeLimit& limit) {
+        value = {limit.Replacement, std::to_string(limit.Replacement)};
         outcome.Events.push_back({TDoseEvent::TKind::Notice, field, std::string(limit.Notice)});
-        outcome.Events.push_back(
-            {TDoseEvent::TKind::Correction, field, std::to_string(limit.Replacement)});
-        value = limit.Replacement;
+        outcome.Events.push_back({TDoseEvent::TKind::Correction, field, value.Text});
     };
-    if (*value < range.Lower.Bound) {
+    if (value.Number < range.Lower.Bound) {
         correct(range.Lower);
     }
-    if (*value > range.Upper.Bound) {
+    if (value.Number > range.Upper.Bound) {
         correct(range.Upper);
     }
     return value;
 }
 
-// The text a field holds after the events so far: its last correction, or
-// what was typed.
-const std::string& CurrentText(const TDoseInput& input, const TDoseOutcome& outcome,
-                               TDoseField field) {
-    for (auto event = outcome.Events.rbegin(); event != outcome.Events.rend(); ++event) {
-        if (event->Kind == TDoseEvent::TKind::Correction && event->Field == field) {
-            return event->Text;
-        }
+// Throws std::out_of_range unless every answer is one of its question's
+// items. Checked before anything else, so that a bad answer is not hidden by
+// a field that fails to convert first.
+void CheckAnswers(const TDoseInput& input) {
+    for (std::size_t i = 0; i < ChoiceCount; ++i) {
+        Selected(input, static_cast<TChoice>(i));
     }
-    return input.Text(field);
 }
 
 // Whole grams, a tie going to the even neighbour.
@@ -218,16 +223,14 @@ std::string& TDoseInput::Text(TDoseField field) {
 }
 
 TDoseOutcome CalculateDose(const TDoseInput& input) {
-    for (std::size_t i = 0; i < ChoiceCount; ++i) {
-        Selected(input, static_cast<TChoice>(i));
-    }
+    CheckAnswers(input);
     TDoseOutcome outcome;
 
     const auto strength = ReadField(input, TDoseField::Strength, StrengthRange, outcome);
     if (!strength) {
         return outcome;
     }
-    const Extended s = *strength;
+    const Extended s = strength->Number;
     double q = Store(Selected(input, TChoice::Effect).Amount / s);
     q = ApplyChoices(input, {TChoice::Beer, TChoice::Snacks, TChoice::Sex, TChoice::Level}, q);
 
@@ -237,17 +240,17 @@ TDoseOutcome CalculateDose(const TDoseInput& input) {
     }
     // Four separate tests on the age, each on the q left by the one before.
     // The 0.9 * age terms add grams; the 0.001 * age terms are proportions.
-    const Extended a = *age;
-    if (*age <= 18) {
+    const Extended a = age->Number;
+    if (age->Number <= 18) {
         q = Store((a * 0.001L) * q + q);
     }
-    if (*age > 18) {
+    if (age->Number > 18) {
         q = Store(a * 0.9L + q);
     }
-    if (*age < 60) {
+    if (age->Number < 60) {
         q = Store(a * 0.9L + q);
     }
-    if (*age >= 60) {
+    if (age->Number >= 60) {
         const Extended x = q;
         q = Store(x - (a * 0.001L) * x);
     }
@@ -258,13 +261,12 @@ TDoseOutcome CalculateDose(const TDoseInput& input) {
         return outcome;
     }
     q = ApplyChoices(input, {TChoice::Hangovers, TChoice::Place, TChoice::Time}, q);
-    const Extended w = *weight;
+    const Extended w = weight->Number;
     q = Store((w / 800.0L) * q + q);
 
     const long long grams = RoundHalfEven(q);
-    outcome.End =
-        TDoseResult{grams, std::to_string(grams) + " граммов" + " при крепкости напитка " +
-                               CurrentText(input, outcome, TDoseField::Strength) + "°"};
+    outcome.End = TDoseResult{grams, std::to_string(grams) + " граммов" +
+                                         " при крепкости напитка " + strength->Text + "°"};
     return outcome;
 }
 

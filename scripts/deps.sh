@@ -1,30 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, skipping what
-# is already there. Usage: scripts/deps.sh build|test|fuzz|bench
+# is already there. Usage: scripts/deps.sh build|test|fuzz|bench|fresh
 set -euo pipefail
 
 # fonts-liberation2: Liberation Sans, the face the window uses in place of
-# "Arial Unicode MS" and "MS Sans Serif".
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2)
+# "Arial Unicode MS" and "MS Sans Serif". qt6-translations-l10n: Qt's Russian
+# translation, for Qt's own texts in the window.
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree, bare and under a
 # window manager (openbox). xauth: xvfb-run needs it, and it is only a
-# recommendation of xvfb.
+# recommendation of xvfb. devscripts: hardening-check. git: the last commit's
+# time, which the reproducibility check builds with.
 test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
-    xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
+    devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
 # The start-up benchmark runs its probes as on a desktop: in an X server with
 # a session bus and the accessibility bus, and watches their first frame
 # through the X server's DAMAGE extension (python3-xlib).
 bench=(libbenchmark-dev xvfb xauth dbus at-spi2-core python3-xlib)
+# scripts/fresh-check.sh: a pristine Debian 12 root to run the README's commands in.
+fresh=(mmdebstrap)
 
 case "${1:-build}" in
 build) wanted=("${build[@]}") ;;
 test) wanted=("${build[@]}" "${test[@]}") ;;
 fuzz) wanted=("${build[@]}" "${fuzz[@]}") ;;
 bench) wanted=("${build[@]}" "${bench[@]}") ;;
+fresh) wanted=("${fresh[@]}") ;;
 *)
-    echo "usage: $0 build|test|fuzz|bench" >&2
+    echo "usage: $0 build|test|fuzz|bench|fresh" >&2
     exit 2
     ;;
 esac

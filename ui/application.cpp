@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "dose.h"
 
 #include <array>
 #include <cstring>
@@ -10,9 +11,11 @@
 #include <QFont>
 #include <QIcon>
 #include <QIconEngine>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QResource>
+#include <QTranslator>
 
 namespace {
 
@@ -63,6 +66,17 @@ public:
     }
 };
 
+// Qt's own texts, such as a field's context menu, in Russian like the rest of
+// the window, whatever the user's locale. The program's own texts are not
+// translated: the notice's button is the program's, and stays "OK".
+void InstallQtTranslation(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
 } // namespace
 
 QImage ReadPixels(const QString& path) {
@@ -91,6 +105,7 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
     StoredTitle() = ApplicationTitle(applicationFilePath());
     setStyle(new TApplicationStyle);
     setDesktopFileName(QStringLiteral("org.example.Zavir2"));
+    InstallQtTranslation(*this);
     // The hand-made 16-colour 32 x 32 picture, and the theme's pictures of
     // the other sizes a window manager asks for; 64 x 64 is 32 x 32 on a
     // screen twice as dense.
@@ -112,6 +127,15 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
 
 QString TApplication::Title() {
     return StoredTitle();
+}
+
+void ShowMessage(const QString& text) {
+    ShowNoticeDialog(TApplication::Title(), text);
+}
+
+void ShowErrorReport(const QString& message) {
+    ShowErrorDialog(TApplication::Title(),
+                    QString::fromStdString(zavir2::WithReportPeriod(message.toStdString())));
 }
 
 void RunHandler(const std::function<void()>& handler) {

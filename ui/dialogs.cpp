@@ -1,8 +1,5 @@
 #include "dialogs.h"
 
-#include "application.h"
-#include "dose.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -106,13 +103,14 @@ private:
     bool FrameKnown = false;
 };
 
-void ShowDialog(const QString& text, const QIcon& icon, const QString& objectName) {
+void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
+                const QString& objectName) {
     QWidget* over = QApplication::activeWindow();
     QScreen* screen = over != nullptr ? over->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();
     TCentredDialog dialog(over, available);
     dialog.setObjectName(objectName);
-    dialog.setWindowTitle(TApplication::Title());
+    dialog.setWindowTitle(caption);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
@@ -147,12 +145,11 @@ void ShowDialog(const QString& text, const QIcon& icon, const QString& objectNam
 
 } // namespace
 
-void ShowMessage(const QString& text) {
-    ShowDialog(text, QIcon(), QStringLiteral("Notice"));
+void ShowNoticeDialog(const QString& caption, const QString& text) {
+    ShowDialog(caption, text, QIcon(), QStringLiteral("Notice"));
 }
 
-void ShowErrorReport(const QString& message) {
-    const QString text = QString::fromStdString(zavir2::WithReportPeriod(message.toStdString()));
-    ShowDialog(text, QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical),
+void ShowErrorDialog(const QString& caption, const QString& text) {
+    ShowDialog(caption, text, QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical),
                QStringLiteral("ErrorReport"));
 }

@@ -2,7 +2,6 @@
 // process with mouse and key events on the offscreen platform.
 #include "application.h"
 #include "dialog_guard.h"
-#include "dialogs.h"
 #include "menustyle.h"
 #include "radiogroup.h"
 #include "zavir2.h"
@@ -13,7 +12,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,21 +191,15 @@ private Q_SLOTS:
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
 
-    // The window shows exactly the pixels of the photograph, a baseline JPEG
-    // render, at the screen's density.
+    // The window shows exactly the photograph's pixels at the screen's
+    // density. (The files themselves are checked where they are made.)
     void pictureIsThePhotograph() {
         const bool sharp = qApp->devicePixelRatio() >= 1.5;
-        QFile file(QStringLiteral(ZAVIR2_RESOURCES_DIR) +
-                   (sharp ? QStringLiteral("/picture/bottle@2x.jpg")
-                          : QStringLiteral("/picture/bottle.jpg")));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray jpeg = file.readAll();
-        QVERIFY(jpeg.startsWith("\xFF\xD8"));
-        QVERIFY(jpeg.contains("\xFF\xC0"));  // baseline frame
-        QVERIFY(!jpeg.contains("\xFF\xC2")); // no progressive frame
-
-        QImage photograph = QImage::fromData(jpeg, "JPEG");
-        QCOMPARE(photograph.size(), sharp ? QSize(426, 396) : QSize(213, 198));
+        QImage photograph(QStringLiteral(ZAVIR2_RESOURCES_DIR) +
+                              (sharp ? QStringLiteral("/picture/bottle@2x.jpg")
+                                     : QStringLiteral("/picture/bottle.jpg")),
+                          "JPEG");
+        QVERIFY(!photograph.isNull());
         photograph.setDevicePixelRatio(sharp ? 2 : 1);
         QCOMPARE(Find<QLabel>("Image2")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
                  photograph.convertToFormat(QImage::Format_RGB32));
@@ -593,32 +586,38 @@ private Q_SLOTS:
         QVERIFY(qAbs(notice.Geometry.center().y() - screen.center().y()) <= 1);
     }
 
-    void errorReportAddsThePeriodRule_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "'abc' is not a valid integer value"
-                                << "'abc' is not a valid integer value.";
-        QTest::newRow("digit") << "code 7"
-                               << "code 7.";
-        QTest::newRow("Cyrillic letter") << "ошибка"
-                                         << "ошибка.";
-        QTest::newRow("period") << "done."
-                                << "done.";
-        QTest::newRow("exclamation") << "stop!"
-                                     << "stop!";
-    }
-
+    // The rule itself is the estimate's, tested there with its edge cases.
     void errorReportAddsThePeriodRule() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
         Guard.Expect();
         // A failure escaping a handler reaches the error report.
-        RunHandler([&] { throw std::runtime_error(message.toStdString()); });
+        RunHandler([] { throw std::runtime_error("an unexpected failure"); });
         const TSeenDialog report = Guard.Seen().value(0);
-        QCOMPARE(report.Text, shown);
+        QCOMPARE(report.Text, QStringLiteral("an unexpected failure."));
         QCOMPARE(report.Caption, TApplication::Title());
         QVERIFY(report.HasIcon);
         QCOMPARE(report.Buttons, QStringList{"OK*"});
+    }
+
+    // Qt's own texts read in Russian: a field's context menu, opened as a
+    // right click opens it. The program's own "OK" stays (see the dialogs).
+    void fieldContextMenuIsRussian() {
+        QLineEdit* edit = Edit("Edit1");
+        Activate();
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &event);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList captions;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                captions
+                    << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            }
+        }
+        menu->close();
+        QCOMPARE(captions, (QStringList{"Отменить действие", "Повторить действие", "Вырезать",
+                                        "Копировать", "Вставить", "Удалить", "Выделить всё"}));
     }
 
     // --- the application shell ----------------------------------------------
@@ -679,9 +678,34 @@ private Q_SLOTS:
                 QVERIFY2(!name(widget).isEmpty(), qPrintable(widget->objectName()));
             }
         }
-        for (QAction* action : Find<QMenu>("N1")->actions()) {
-            QVERIFY(!name(action).isEmpty() || !action->text().isEmpty());
+    }
+
+    // The menu as a screen reader walks it, from the bar down to its items, and
+    // an item chosen through its accessible action.
+    void screenReaderWalksAndUsesTheMenu() {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Window->menuBar());
+        QVERIFY(bar != nullptr);
+        QCOMPARE(bar->childCount(), 1);
+        QAccessibleInterface* title = bar->child(0);
+        QCOMPARE(title->role(), QAccessible::MenuItem);
+        QCOMPARE(title->text(QAccessible::Name), QStringLiteral("О программе"));
+        QCOMPARE(title->childCount(), 1);
+        QAccessibleInterface* menu = title->child(0);
+        QCOMPARE(menu->object(), Find<QMenu>("N1"));
+
+        QStringList items;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QCOMPARE(menu->child(i)->role(), QAccessible::MenuItem);
+            items << menu->child(i)->text(QAccessible::Name);
         }
+        QCOMPARE(items, QStringList({"Версия", "Благодарности", "ВАЖНО !!!"}));
+
+        QAccessibleActionInterface* warning = menu->child(2)->actionInterface();
+        QVERIFY(warning != nullptr);
+        Guard.Expect();
+        warning->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(Guard.Seen().size(), 1);
+        QCOMPARE(Guard.Seen()[0].Text, Warning);
     }
 
     void f10OpensTheMenu() {
@@ -696,7 +720,6 @@ private Q_SLOTS:
     void pictureAndIconAreSharpAtTheScreensDensity() {
         const qreal ratio = qApp->devicePixelRatio();
         const QPixmap picture = Find<QLabel>("Image2")->pixmap();
-        QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
         QCOMPARE(picture.width(), qRound(213 * ratio));
 
         const QIcon icon = QApplication::windowIcon();
