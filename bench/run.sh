@@ -27,11 +27,8 @@ echo
 echo "== estimate_bench"
 "$build/bench/estimate/estimate_bench"
 echo
-echo "== start-up"
+echo "== start-up and memory"
 "$python" bench/startup/run.py --build "$build" --runs "$runs"
-echo
-echo "== memory"
-"$python" bench/startup/memory.py --build "$build"
 echo
 echo "== click"
 "$build/bench/click/click_bench"

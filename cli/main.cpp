@@ -2,6 +2,7 @@
 // error, the result sentence to standard output.
 #include "dose.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -43,7 +44,25 @@ struct TUsageError {
     std::string Message;
 };
 
+// The option's name with its value's placeholder, as --help shows it.
+std::string Term(const TOption& option) {
+    const bool takesText = std::holds_alternative<TDoseField>(option.Target);
+    return std::string(option.Name) + (takesText ? " TEXT" : " N");
+}
+
 void PrintHelp() {
+    constexpr std::string_view HelpTerm = "-h, --help";
+    constexpr std::string_view VersionTerm = "--version";
+    std::size_t width = std::max(HelpTerm.size(), VersionTerm.size());
+    for (const TOption& option : Options) {
+        width = std::max(width, Term(option).size());
+    }
+    // Every description starts in the same column, two spaces after the
+    // longest option; the caller writes the description.
+    const auto printTerm = [width](std::string_view term) -> std::ostream& {
+        return std::cout << "  " << term << std::string(width - term.size() + 2, ' ');
+    };
+
     const zavir2::TDoseInput defaults;
     std::cout << "Usage: zavir2-cli [OPTION]...\n"
                  "Estimates how many grams of a drink of the given strength you can take.\n"
@@ -52,20 +71,21 @@ void PrintHelp() {
                  "A TEXT is taken exactly as given, blanks included; N is an answer's number.\n\n";
     for (const TOption& option : Options) {
         if (const auto* field = std::get_if<TDoseField>(&option.Target)) {
-            std::cout << "  " << option.Name << " TEXT\t" << option.Help << " (default \""
-                      << defaults.Text(*field) << "\")\n";
+            printTerm(Term(option))
+                << option.Help << " (default \"" << defaults.Text(*field) << "\")\n";
             continue;
         }
         const zavir2::TChoiceGroup& group = zavir2::ChoiceGroup(std::get<TChoice>(option.Target));
-        std::cout << "  " << option.Name << " N\t" << group.Caption << "\n";
+        printTerm(Term(option)) << group.Caption << "\n";
         for (std::size_t i = 0; i < group.Items.size(); ++i) {
             std::cout << "      " << i << "  " << group.Items[i].Caption
                       << (static_cast<int>(i) == group.Default ? "  (default)" : "") << "\n";
         }
     }
-    std::cout << "\n  --help\tshow this help and exit\n"
-                 "  --version\tshow the version and exit\n\n"
-                 "Exit status: 0 with a result, 1 when a field is not a whole number,\n"
+    std::cout << "\n";
+    printTerm(HelpTerm) << "show this help and exit\n";
+    printTerm(VersionTerm) << "show the version and exit\n";
+    std::cout << "\nExit status: 0 with a result, 1 when a field is not a whole number,\n"
                  "2 on a usage error.\n";
 }
 
@@ -99,7 +119,7 @@ TCommand ParseArguments(int argc, char** argv) {
     zavir2::TDoseInput& input = command.Input;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "-h") {
             return {TCommand::TAction::Help, {}};
         }
         if (argument == "--version") {

@@ -86,50 +86,51 @@ constexpr TRange AgeRange{{14, "Рановато еще пить", 15},
 constexpr TRange WeightRange{{30, "Рановато еще пить с таким весом", 30},
                              {180, "Ты себя переоцениваешь...убавь вес", 180}};
 
-void CheckChoice(const TDoseInput& input, TChoice choice) {
-    const TChoiceGroup& group = ChoiceGroup(choice);
-    const int index = input.Choice(choice);
-    if (index < 0 || static_cast<std::size_t>(index) >= group.Items.size()) {
-        throw std::out_of_range("choice index " + std::to_string(index) + " is not an item of \"" +
-                                std::string(group.Caption) + "\"");
-    }
-}
+// A number field once in range: its number, and the text the field then
+// holds (what was typed, or its last correction).
+struct TFieldValue {
+    std::int32_t Number;
+    std::string Text;
+};
 
 // Converts a field and brings it into range. Returns nothing, with the failure
 // already in the outcome, when the text is not a whole number.
-std::optional<std::int32_t> ReadField(const TDoseInput& input, TDoseField field,
-                                      const TRange& range, TDoseOutcome& outcome) {
-    const std::string& text = input.Text(field);
-    std::optional<std::int32_t> value = StrToInt(text);
-    if (!value) {
-        outcome.End = TDoseFailure{field, ConversionErrorMessage(text)};
+std::optional<TFieldValue> ReadField(const TDoseInput& input, TDoseField field, const TRange& range,
+                                     TDoseOutcome& outcome) {
+    const std::string& typed = input.Text(field);
+    const std::optional<std::int32_t> converted = StrToInt(typed);
+    if (!converted) {
+        outcome.End = TDoseFailure{field, ConversionErrorMessage(typed)};
         return std::nullopt;
     }
+    TFieldValue value{*converted, typed};
     auto correct = [&](const TRangeLimit& limit) {
+        value = {limit.Replacement, std::to_string(limit.Replacement)};
         outcome.Events.push_back({TDoseEvent::TKind::Notice, field, std::string(limit.Notice)});
-        outcome.Events.push_back(
-            {TDoseEvent::TKind::Correction, field, std::to_string(limit.Replacement)});
-        value = limit.Replacement;
+        outcome.Events.push_back({TDoseEvent::TKind::Correction, field, value.Text});
     };
-    if (*value < range.Lower.Bound) {
+    if (value.Number < range.Lower.Bound) {
         correct(range.Lower);
     }
-    if (*value > range.Upper.Bound) {
+    if (value.Number > range.Upper.Bound) {
         correct(range.Upper);
     }
     return value;
 }
 
-// The text a field holds after the events so far: its last correction, or
-// what was typed.
-const std::string& CurrentText(const TDoseInput& input, const TDoseOutcome& outcome,
-                               TDoseField field) {
-    for (auto event = outcome.Events.rbegin(); event != outcome.Events.rend(); ++event) {
-        if (event->Kind == TDoseEvent::TKind::Correction && event->Field == field) {
-            return event->Text;
+// Throws std::out_of_range unless every answer is one of its question's
+// items. Checked before anything else, so that a bad answer is not hidden by
+// a field that fails to convert first.
+void CheckAnswers(const TDoseInput& input) {
+    for (std::size_t i = 0; i < ChoiceCount; ++i) {
+        const auto choice = static_cast<TChoice>(i);
+        const TChoiceGroup& group = ChoiceGroup(choice);
+        const int index = input.Choice(choice);
+        if (index < 0 || static_cast<std::size_t>(index) >= group.Items.size()) {
+            throw std::out_of_range("choice index " + std::to_string(index) +
+                                    " is not an item of \"" + std::string(group.Caption) + "\"");
         }
     }
-    return input.Text(field);
 }
 
 } // namespace
@@ -169,9 +170,7 @@ std::string& TDoseInput::Text(TDoseField field) {
 template double DoseValue<TExtended>(const TDoseNumbers&, const std::array<int, ChoiceCount>&);
 
 TDoseOutcome CalculateDose(const TDoseInput& input) {
-    for (std::size_t i = 0; i < ChoiceCount; ++i) {
-        CheckChoice(input, static_cast<TChoice>(i));
-    }
+    CheckAnswers(input);
     TDoseOutcome outcome;
 
     // Each field is read just before the step that first uses it, so a bad
@@ -190,11 +189,10 @@ TDoseOutcome CalculateDose(const TDoseInput& input) {
         return outcome;
     }
 
-    const long long grams =
-        WholeGrams(DoseValue<TExtended>({*strength, *age, *weight}, input.Choices));
-    outcome.End =
-        TDoseResult{grams, std::to_string(grams) + " граммов" + " при крепкости напитка " +
-                               CurrentText(input, outcome, TDoseField::Strength) + "°"};
+    const long long grams = WholeGrams(
+        DoseValue<TExtended>({strength->Number, age->Number, weight->Number}, input.Choices));
+    outcome.End = TDoseResult{grams, std::to_string(grams) + " граммов" +
+                                         " при крепкости напитка " + strength->Text + "°"};
     return outcome;
 }
 

@@ -39,7 +39,7 @@ inline constexpr std::size_t ChoiceCount = 9;
 
 // How one answer acts on the working estimate q.
 enum class TChoiceRule {
-    Base, // q becomes Amount / strength (the desired effect)
+    Base, // the desired effect: q starts as Amount / strength, before any other rule
     Less, // q becomes q - (Amount * q)
     More, // q becomes (Amount * q) + q
     None, // q stays

@@ -45,6 +45,7 @@ template <class TNumber> double Store(const TNumber& value) {
     return static_cast<double>(value);
 }
 
+// One answer's rule on q. A base is not applied here: it is where q starts.
 template <class TNumber> double Apply(const TChoiceItem& item, double q) {
     const TNumber x = q;
     switch (item.Rule) {

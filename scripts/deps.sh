@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, skipping what
-# is already there. Usage: scripts/deps.sh build|test|fuzz|bench|cross
+# is already there. Usage: scripts/deps.sh build|test|fuzz|bench|fresh|cross
 set -euo pipefail
 
-# fonts-liberation2: Liberation Sans, the face the window uses in place of
-# "Arial Unicode MS" and "MS Sans Serif". libqt6svg6: the SVG icon engine
-# that draws the window icon at the screen's density.
 # libboost-dev: the estimate's arithmetic (Boost.Multiprecision, headers only).
 core=(cmake ninja-build g++ libboost-dev)
-build=("${core[@]}" pkg-config qt6-base-dev libgl-dev fonts-liberation2 libqt6svg6)
+# fonts-liberation2: Liberation Sans, the face the window uses in place of
+# "Arial Unicode MS" and "MS Sans Serif". qt6-translations-l10n: Qt's Russian
+# translation, for Qt's own texts in the window.
+build=("${core[@]}" pkg-config qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
-# in a real X server driven through the accessibility tree. xauth: xvfb-run
-# needs it, and it is only a recommendation of xvfb.
+# in a real X server driven through the accessibility tree, bare and under a
+# window manager (openbox). xauth: xvfb-run needs it, and it is only a
+# recommendation of xvfb. devscripts: hardening-check. git: the last commit's
+# time, which the reproducibility check builds with.
 test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
-    xvfb xauth dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
+    devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
 fuzz=(clang libclang-rt-dev)
-bench=(libbenchmark-dev xvfb xauth time)
+# The start-up benchmark runs its probes as on a desktop: in an X server with
+# a session bus and the accessibility bus, and watches their first frame
+# through the X server's DAMAGE extension (python3-xlib).
+bench=(libbenchmark-dev xvfb xauth dbus at-spi2-core python3-xlib)
+# scripts/fresh-check.sh: a pristine Debian 12 root to run the README's commands in.
+fresh=(mmdebstrap)
 # The estimate and the command line for other architectures, run under
 # emulation; googletest holds GoogleTest's sources, built for each target.
 cross=(googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
@@ -26,9 +33,10 @@ build) wanted=("${build[@]}") ;;
 test) wanted=("${build[@]}" "${test[@]}") ;;
 fuzz) wanted=("${build[@]}" "${fuzz[@]}") ;;
 bench) wanted=("${build[@]}" "${bench[@]}") ;;
+fresh) wanted=("${fresh[@]}") ;;
 cross) wanted=("${core[@]}" "${cross[@]}") ;;
 *)
-    echo "usage: $0 build|test|fuzz|bench|cross" >&2
+    echo "usage: $0 build|test|fuzz|bench|fresh|cross" >&2
     exit 2
     ;;
 esac

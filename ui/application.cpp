@@ -1,14 +1,21 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "dose.h"
 
+#include <array>
+#include <cstring>
 #include <exception>
 
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QIconEngine>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QResource>
+#include <QTranslator>
 
 namespace {
 
@@ -59,7 +66,34 @@ public:
     }
 };
 
+// Qt's own texts, such as a field's context menu, in Russian like the rest of
+// the window, whatever the user's locale. The program's own texts are not
+// translated: the notice's button is the program's, and stays "OK".
+void InstallQtTranslation(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
 } // namespace
+
+QImage ReadPixels(const QString& path) {
+    const QByteArray data = QResource(path).uncompressedData();
+    std::array<quint32, 3> header{}; // width, height, format
+    if (data.size() < qsizetype(sizeof header)) {
+        return {};
+    }
+    std::memcpy(header.data(), data.constData(), sizeof header);
+    QImage image(static_cast<int>(header[0]), static_cast<int>(header[1]),
+                 static_cast<QImage::Format>(header[2]));
+    if (image.isNull() || image.sizeInBytes() != data.size() - qsizetype(sizeof header)) {
+        return {};
+    }
+    std::memcpy(image.bits(), data.constData() + sizeof header, image.sizeInBytes());
+    return image;
+}
 
 QString ApplicationTitle(const QString& path) {
     const QString name = QFileInfo(path).fileName();
@@ -71,16 +105,37 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
     StoredTitle() = ApplicationTitle(applicationFilePath());
     setStyle(new TApplicationStyle);
     setDesktopFileName(QStringLiteral("org.example.Zavir2"));
-    // Drawn from the SVG at every size but 32 x 32, which has its own
-    // hand-made 16-colour picture.
-    QIcon icon(QStringLiteral(":/icon/zavir2.svg"));
-    // The format named, or Qt would try every image plugin on the file first.
-    icon.addPixmap(QPixmap(QStringLiteral(":/icon/zavir2-32.png"), "PNG"));
+    InstallQtTranslation(*this);
+    // The hand-made 16-colour 32 x 32 picture, and the theme's pictures of
+    // the other sizes a window manager asks for; 64 x 64 is 32 x 32 on a
+    // screen twice as dense.
+    QIcon icon;
+    for (const char* size : {"16", "24", "32", "48", "64"}) {
+        icon.addPixmap(QPixmap::fromImage(
+            ReadPixels(QStringLiteral(":/icon/zavir2-%1.pixels").arg(QLatin1String(size)))));
+    }
     setWindowIcon(icon);
+    // Dialogs use the application's font, and a field lays out its text in it
+    // before its own font applies: the stand-in face, or the system's default
+    // face would be loaded too, for nothing, at the size of the window's font
+    // and of the system's message font at 96 pixels per inch (8 points), so
+    // that it is one font prepared rather than two.
+    QFont font(QString::fromLatin1(StandInFace));
+    font.setPixelSize(11);
+    setFont(font);
 }
 
 QString TApplication::Title() {
     return StoredTitle();
+}
+
+void ShowMessage(const QString& text) {
+    ShowNoticeDialog(TApplication::Title(), text);
+}
+
+void ShowErrorReport(const QString& message) {
+    ShowErrorDialog(TApplication::Title(),
+                    QString::fromStdString(zavir2::WithReportPeriod(message.toStdString())));
 }
 
 void RunHandler(const std::function<void()>& handler) {

@@ -1,11 +1,23 @@
-// The application shell: the program's title and icon, and the error report
-// for any failure that escapes an event handler.
+// The application shell: the program's title and icon, the notice and the
+// error report under that title, and the net for any failure that escapes an
+// event handler.
 #pragma once
 
 #include <functional>
 
 #include <QApplication>
+#include <QImage>
 #include <QString>
+
+// The face the program uses in place of the designed "Arial Unicode MS" and
+// "MS Sans Serif", which Linux does not have: it has Cyrillic letters and
+// Arial's metrics.
+inline constexpr char StandInFace[] = "Liberation Sans";
+
+// A picture from the program's resources, stored as its decoded pixels (see
+// tools/pixels.cpp), so that no image decoder runs and no image plugin is
+// looked for at start-up. Null if the resource is not such a picture.
+QImage ReadPixels(const QString& path);
 
 // The title of a program whose executable is at `path`: the file name up to
 // its first ".", with every character after the first in lower case.
@@ -25,10 +37,18 @@ private:
     static inline int ArgumentCount = 1;
 };
 
+// The notice: the text under the application title, with one "OK" button.
+void ShowMessage(const QString& text);
+
+// The error report: the message under the application title with the stop
+// icon, a final period added where it ends in a letter or a digit.
+void ShowErrorReport(const QString& message);
+
 // Runs one of the program's event handlers. A failure that escapes it is shown
-// in the error report, and the event loop goes on. It is caught here, at the
-// handler's edge: Qt's own code is built without exception support, and a
-// failure unwinding through it would skip its clean-up.
+// in the error report, and the event loop goes on: the net for what no handler
+// expects, as a handler reports the failures it knows of itself. It is caught
+// here, at the handler's edge: Qt's own code is built without exception
+// support, and a failure unwinding through it would skip its clean-up.
 void RunHandler(const std::function<void()>& handler);
 
 // Connects a signal to a handler of `receiver`, run through RunHandler.

@@ -1,8 +1,5 @@
 #include "dialogs.h"
 
-#include "application.h"
-#include "dose.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -13,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -47,17 +45,75 @@ QWidget* MakeText(const QString& text, const QRect& screen, QWidget* parent) {
     return box;
 }
 
-void ShowDialog(const QString& text, const QIcon& icon, const QString& objectName) {
-    QDialog dialog(QApplication::activeWindow());
+// A dialog centred on the screen by its frame, rather than by its client area
+// alone, at whatever size its layout settles on. The frame is known only once
+// the window manager has put it around the shown dialog; until then it is
+// taken to be that of the window the dialog opens over (one window manager
+// draws both), and should it turn out otherwise (a dialog that cannot be
+// resized may have no grip) the dialog is moved, once.
+class TCentredDialog : public QDialog {
+public:
+    TCentredDialog(QWidget* parent, const QRect& area) : QDialog(parent), Area(area) {}
+
+    // Centres the dialog from now on; called before it is shown.
+    void Centre() {
+        QWindow* over = parentWidget() != nullptr ? parentWidget()->windowHandle() : nullptr;
+        Frame = over != nullptr ? over->frameMargins() : QMargins();
+        Centring = true;
+        Place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        if (Centring) {
+            Place();
+        }
+    }
+
+    void moveEvent(QMoveEvent* event) override {
+        QDialog::moveEvent(event);
+        if (!Centring || FrameKnown || windowHandle() == nullptr) {
+            return;
+        }
+        const QMargins frame = windowHandle()->frameMargins();
+        if (frame.isNull()) {
+            return;
+        }
+        FrameKnown = true;
+        Frame = frame;
+        Place();
+    }
+
+private:
+    // By the frame's corner: the window manager puts the frame there and
+    // moves the dialog into it, which tells the dialog its frame.
+    void Place() {
+        const QPoint corner =
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().grownBy(Frame), Area)
+                .topLeft();
+        if (corner != pos()) {
+            move(corner);
+        }
+    }
+
+    QRect Area;
+    QMargins Frame;
+    bool Centring = false;
+    bool FrameKnown = false;
+};
+
+void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
+                const QString& objectName) {
+    QWidget* over = QApplication::activeWindow();
+    QScreen* screen = over != nullptr ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    TCentredDialog dialog(over, available);
     dialog.setObjectName(objectName);
-    dialog.setWindowTitle(TApplication::Title());
+    dialog.setWindowTitle(caption);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
-
-    QScreen* screen = dialog.parentWidget() != nullptr ? dialog.parentWidget()->screen()
-                                                       : QGuiApplication::primaryScreen();
-    const QRect available = screen->availableGeometry();
 
     auto* row = new QHBoxLayout;
     if (!icon.isNull()) {
@@ -83,19 +139,17 @@ void ShowDialog(const QString& text, const QIcon& icon, const QString& objectNam
 
     // Centred on the screen rather than on the window, wherever that is.
     dialog.adjustSize();
-    dialog.setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialog.size(), available));
+    dialog.Centre();
     dialog.exec();
 }
 
 } // namespace
 
-void ShowMessage(const QString& text) {
-    ShowDialog(text, QIcon(), QStringLiteral("Notice"));
+void ShowNoticeDialog(const QString& caption, const QString& text) {
+    ShowDialog(caption, text, QIcon(), QStringLiteral("Notice"));
 }
 
-void ShowErrorReport(const QString& message) {
-    const QString text = QString::fromStdString(zavir2::WithReportPeriod(message.toStdString()));
-    ShowDialog(text, QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical),
+void ShowErrorDialog(const QString& caption, const QString& text) {
+    ShowDialog(caption, text, QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical),
                QStringLiteral("ErrorReport"));
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 #include <QWidget>
+#include <qdrawutil.h>
 
 void TMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
@@ -26,4 +27,24 @@ void TMenuStyle::drawControl(ControlElement element, const QStyleOption* option,
         palette.color(option->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
                       selected ? QPalette::HighlightedText : QPalette::WindowText));
     painter->drawText(textRect, flags, item->text.section(QLatin1Char('\t'), 0, 0));
+}
+
+// The drop-down stands out from the window behind it by a raised edge, light
+// at the top and left, dark at the bottom and right, as a native menu has;
+// the items alone, in the window's colour, would blend into it.
+void TMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
+    if (element != PE_FrameMenu) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    qDrawWinPanel(painter, option->rect, option->palette, false);
+}
+
+int TMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                            const QWidget* widget) const {
+    if (metric == PM_MenuPanelWidth) {
+        return BorderWidth;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }

@@ -1,13 +1,10 @@
 #include "zavir2.h"
 
 #include "application.h"
-#include "dialogs.h"
 #include "menustyle.h"
 #include "radiogroup.h"
 
-#include <algorithm>
 #include <limits>
-#include <vector>
 
 #include <QApplication>
 #include <QLabel>
@@ -23,7 +20,16 @@ using zavir2::TDoseField;
 
 namespace {
 
-enum class TKind { Field, Group, Button, Label, Picture };
+// What the window does with a control of each kind.
+enum class TKind {
+    Field,   // a number field, read into the estimate and corrected by it
+    Group,   // a choice group, read into the estimate
+    Button,  // runs the calculation
+    Caption, // a label naming a number field
+    Label,   // a fixed label
+    Result,  // the label that shows the result
+    Picture, // the photograph
+};
 
 enum class TFontKind {
     Control, // designed as "Arial Unicode MS", 8 points
@@ -37,110 +43,103 @@ enum class TFontKind {
 struct TControl {
     const char* Name;
     TKind Kind;
-    int Tab; // place in the tab order; -1 for controls the keyboard skips
     QRect Geometry;
     TFontKind Font = TFontKind::Control;
     const char* Text = ""; // labels and the button; what the picture shows
-    TDoseField Field{};    // number fields
+    TDoseField Field{};    // a number field, or the one a caption names
     TChoice Choice{};      // choice groups
     int MaxLength = std::numeric_limits<int>::max(); // number fields: no limit unless set
     bool BlackText = false;                          // labels
-    const char* Buddy = nullptr;                     // the field a label names, for screen readers
 };
 
 using enum TFontKind;
 
+// The rows are in tab order: the keyboard visits the fields, the groups and
+// the button in the order they come here, and skips labels and the picture.
 // clang-format off
 const TControl Controls[] = {
-    {.Name = "Edit1",        .Kind = TKind::Field,   .Tab = 0,  .Geometry = {110, 16, 33, 23},   .Field = TDoseField::Strength, .MaxLength = 3},
-    {.Name = "Edit2",        .Kind = TKind::Field,   .Tab = 1,  .Geometry = {7, 206, 121, 23},   .Field = TDoseField::Weight},
-    {.Name = "RadioGroup1",  .Kind = TKind::Group,   .Tab = 2,  .Geometry = {156, 215, 189, 57}, .Choice = TChoice::Smoking},
-    {.Name = "RadioGroup2",  .Kind = TKind::Group,   .Tab = 3,  .Geometry = {155, 8, 190, 57},   .Choice = TChoice::Effect},
-    {.Name = "RadioGroup3",  .Kind = TKind::Group,   .Tab = 4,  .Geometry = {7, 48, 137, 49},    .Choice = TChoice::Beer},
-    {.Name = "RadioGroup4",  .Kind = TKind::Group,   .Tab = 5,  .Geometry = {155, 64, 190, 73},  .Choice = TChoice::Snacks},
-    {.Name = "RadioGroup5",  .Kind = TKind::Group,   .Tab = 6,  .Geometry = {7, 96, 137, 49},    .Choice = TChoice::Sex},
-    {.Name = "RadioGroup6",  .Kind = TKind::Group,   .Tab = 7,  .Geometry = {156, 136, 189, 73}, .Choice = TChoice::Level},
-    {.Name = "Edit3",        .Kind = TKind::Field,   .Tab = 8,  .Geometry = {7, 168, 121, 21},   .Font = Window, .Field = TDoseField::Age},
-    {.Name = "RadioGroup7",  .Kind = TKind::Group,   .Tab = 9,  .Geometry = {6, 237, 137, 57},   .Choice = TChoice::Hangovers},
-    {.Name = "RadioGroup8",  .Kind = TKind::Group,   .Tab = 10, .Geometry = {352, 216, 185, 57}, .Font = Window, .Choice = TChoice::Place},
-    {.Name = "Button1",      .Kind = TKind::Button,  .Tab = 11, .Geometry = {352, 312, 129, 25}, .Text = "РАСЧЕТ"},
-    {.Name = "RadioGroup9",  .Kind = TKind::Group,   .Tab = 12, .Geometry = {157, 280, 188, 57}, .Font = Window, .Choice = TChoice::Time},
-    {.Name = "Label1",       .Kind = TKind::Label,   .Tab = -1, .Geometry = {7, 16, 90, 15},     .Text = "Крепость напитка", .BlackText = true, .Buddy = "Edit1"},
-    {.Name = "Label7",       .Kind = TKind::Label,   .Tab = -1, .Geometry = {7, 152, 65, 15},    .Text = "Ваш возраст", .Buddy = "Edit3"},
-    {.Name = "Label6",       .Kind = TKind::Label,   .Tab = -1, .Geometry = {8, 191, 44, 15},    .Text = "Ваш Вес", .Buddy = "Edit2"},
-    {.Name = "Label2",       .Kind = TKind::Label,   .Tab = -1, .Geometry = {0, 328, 143, 21},   .Font = Heading, .Text = "Вы можете выпить:"},
-    {.Name = "Label3",       .Kind = TKind::Label,   .Tab = -1, .Geometry = {0, 357, 182, 21},   .Font = HeadingBold, .Text = "ПОКА НЕ ИЗВЕСТНО"},
-    {.Name = "VersionLabel", .Kind = TKind::Label,   .Tab = -1, .Geometry = {9, 400, 81, 13},    .Font = Window, .Text = "Версия 1.3 alfa  "},
-    {.Name = "Image2",       .Kind = TKind::Picture, .Tab = -1, .Geometry = {352, 16, 209, 193}, .Text = "Бутылка и стакан"},
+    {.Name = "Edit1",        .Kind = TKind::Field,   .Geometry = {110, 16, 33, 23},   .Field = TDoseField::Strength, .MaxLength = 3},
+    {.Name = "Edit2",        .Kind = TKind::Field,   .Geometry = {7, 206, 121, 23},   .Field = TDoseField::Weight},
+    {.Name = "RadioGroup1",  .Kind = TKind::Group,   .Geometry = {156, 215, 189, 57}, .Choice = TChoice::Smoking},
+    {.Name = "RadioGroup2",  .Kind = TKind::Group,   .Geometry = {155, 8, 190, 57},   .Choice = TChoice::Effect},
+    {.Name = "RadioGroup3",  .Kind = TKind::Group,   .Geometry = {7, 48, 137, 49},    .Choice = TChoice::Beer},
+    {.Name = "RadioGroup4",  .Kind = TKind::Group,   .Geometry = {155, 64, 190, 73},  .Choice = TChoice::Snacks},
+    {.Name = "RadioGroup5",  .Kind = TKind::Group,   .Geometry = {7, 96, 137, 49},    .Choice = TChoice::Sex},
+    {.Name = "RadioGroup6",  .Kind = TKind::Group,   .Geometry = {156, 136, 189, 73}, .Choice = TChoice::Level},
+    {.Name = "Edit3",        .Kind = TKind::Field,   .Geometry = {7, 168, 121, 21},   .Font = Window, .Field = TDoseField::Age},
+    {.Name = "RadioGroup7",  .Kind = TKind::Group,   .Geometry = {6, 237, 137, 57},   .Choice = TChoice::Hangovers},
+    {.Name = "RadioGroup8",  .Kind = TKind::Group,   .Geometry = {352, 216, 185, 57}, .Font = Window, .Choice = TChoice::Place},
+    {.Name = "Button1",      .Kind = TKind::Button,  .Geometry = {352, 312, 129, 25}, .Text = "РАСЧЕТ"},
+    {.Name = "RadioGroup9",  .Kind = TKind::Group,   .Geometry = {157, 280, 188, 57}, .Font = Window, .Choice = TChoice::Time},
+    {.Name = "Label1",       .Kind = TKind::Caption, .Geometry = {7, 16, 90, 15},     .Text = "Крепость напитка", .Field = TDoseField::Strength, .BlackText = true},
+    {.Name = "Label7",       .Kind = TKind::Caption, .Geometry = {7, 152, 65, 15},    .Text = "Ваш возраст", .Field = TDoseField::Age},
+    {.Name = "Label6",       .Kind = TKind::Caption, .Geometry = {8, 191, 44, 15},    .Text = "Ваш Вес", .Field = TDoseField::Weight},
+    {.Name = "Label2",       .Kind = TKind::Label,   .Geometry = {0, 328, 143, 21},   .Font = Heading, .Text = "Вы можете выпить:"},
+    {.Name = "Label3",       .Kind = TKind::Result,  .Geometry = {0, 357, 182, 21},   .Font = HeadingBold, .Text = "ПОКА НЕ ИЗВЕСТНО"},
+    {.Name = "VersionLabel", .Kind = TKind::Label,   .Geometry = {9, 400, 81, 13},    .Font = Window, .Text = "Версия 1.3 alfa  "},
+    {.Name = "Image2",       .Kind = TKind::Picture, .Geometry = {352, 16, 209, 193}, .Text = "Бутылка и стакан"},
 };
 // clang-format on
 
-// The window was designed with "Arial Unicode MS" for its controls and "MS
-// Sans Serif" as the window's own font, neither of which Linux has. Liberation
-// Sans stands in for both: it has Cyrillic letters and Arial's metrics. It is
-// asked for by name, because a substitution would first send the font
-// database looking for the missing faces, which costs a noticeable part of
-// the start-up.
+// The stand-in face is asked for by name, because a substitution would first
+// send the font database looking for the designed faces, which costs a
+// noticeable part of the start-up.
 QFont MakeFont(TFontKind kind) {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(QString::fromLatin1(StandInFace));
     font.setPixelSize(kind == Heading || kind == HeadingBold ? 16 : 11);
     font.setBold(kind == HeadingBold);
     return font;
 }
 
 // The photograph at its natural size of 213 x 198; on a high-density screen
-// the render made at twice that size, so that it stays sharp.
+// the render made at twice that size, so that it stays sharp. Each is kept as
+// the decoded pixels of its baseline JPEG render.
 QPixmap Picture(qreal devicePixelRatio) {
     if (devicePixelRatio < 1.5) {
-        return QPixmap(QStringLiteral(":/picture/bottle.jpg"), "JPEG");
+        return QPixmap::fromImage(ReadPixels(QStringLiteral(":/picture/bottle.pixels")));
     }
-    QPixmap sharp(QStringLiteral(":/picture/bottle@2x.jpg"), "JPEG");
+    QPixmap sharp = QPixmap::fromImage(ReadPixels(QStringLiteral(":/picture/bottle@2x.pixels")));
     sharp.setDevicePixelRatio(2);
     return sharp;
 }
 
-QWidget* MakeControl(const TControl& row, QWidget* client) {
-    const QString text = QString::fromUtf8(row.Text);
-    switch (row.Kind) {
-    case TKind::Field: {
-        auto* edit = new QLineEdit(client);
-        edit->setMaxLength(row.MaxLength);
-        return edit;
+// A row's control with its name, font and designed place.
+template <class TWidget> TWidget* Place(TWidget* control, const TControl& row) {
+    control->setObjectName(QString::fromUtf8(row.Name));
+    control->setFont(MakeFont(row.Font));
+    control->setGeometry(row.Geometry);
+    return control;
+}
+
+TRadioGroup* MakeGroup(const TControl& row, QWidget* client) {
+    const zavir2::TChoiceGroup& group = zavir2::ChoiceGroup(row.Choice);
+    QStringList items;
+    for (const zavir2::TChoiceItem& item : group.Items) {
+        items << QString::fromUtf8(item.Caption.data(), std::ssize(item.Caption));
     }
-    case TKind::Group: {
-        const zavir2::TChoiceGroup& group = zavir2::ChoiceGroup(row.Choice);
-        QStringList items;
-        for (const zavir2::TChoiceItem& item : group.Items) {
-            items << QString::fromUtf8(item.Caption.data(), std::ssize(item.Caption));
-        }
-        return new TRadioGroup(QString::fromUtf8(group.Caption.data(), std::ssize(group.Caption)),
-                               items, group.Default, client);
+    return Place(new TRadioGroup(QString::fromUtf8(group.Caption.data(), std::ssize(group.Caption)),
+                                 items, group.Default, client),
+                 row);
+}
+
+// Sized to its text, which it keeps on one line.
+QLabel* MakeLabel(const TControl& row, QWidget* client) {
+    auto* label = Place(new QLabel(QString::fromUtf8(row.Text), client), row);
+    label->adjustSize();
+    if (row.BlackText) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
     }
-    case TKind::Button: {
-        auto* button = new QPushButton(text, client);
-        // Enter presses the button when it has the focus; it is no default
-        // button, so Enter in a field does nothing.
-        button->setAutoDefault(true);
-        return button;
-    }
-    case TKind::Label: {
-        auto* label = new QLabel(text, client);
-        if (row.BlackText) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, Qt::black);
-            label->setPalette(palette);
-        }
-        return label;
-    }
-    case TKind::Picture: {
-        auto* picture = new QLabel(client);
-        picture->setPixmap(Picture(qApp->devicePixelRatio()));
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        picture->setAccessibleName(text);
-        return picture;
-    }
-    }
-    return nullptr;
+    return label;
+}
+
+QLabel* MakePicture(const TControl& row, QWidget* client) {
+    auto* picture = Place(new QLabel(client), row);
+    picture->setPixmap(Picture(qApp->devicePixelRatio()));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setAccessibleName(QString::fromUtf8(row.Text));
+    return picture;
 }
 
 // The credits and the acknowledgements name nobody real.
@@ -186,42 +185,52 @@ TZavir2::TZavir2(QWidget* parent) : QMainWindow(parent) {
 
 void TZavir2::CreateControls(QWidget* client) {
     const zavir2::TDoseInput initial;
-    std::vector<std::pair<int, QWidget*>> tabOrder;
-    for (const TControl& row : Controls) {
-        QWidget* control = MakeControl(row, client);
-        control->setObjectName(QString::fromUtf8(row.Name));
-        control->setFont(MakeFont(row.Font));
-        control->setGeometry(row.Geometry);
-        if (row.Kind == TKind::Label) {
-            control->adjustSize();
+    QWidget* previousTabStop = nullptr;
+    auto tabStop = [&](QWidget* control) {
+        if (previousTabStop != nullptr) {
+            setTabOrder(previousTabStop, control);
         }
-        if (row.Kind == TKind::Field) {
-            auto* edit = static_cast<QLineEdit*>(control);
+        previousTabStop = control;
+    };
+    for (const TControl& row : Controls) {
+        switch (row.Kind) {
+        case TKind::Field: {
+            auto* edit = Place(new QLineEdit(client), row);
+            edit->setMaxLength(row.MaxLength);
             edit->setText(QString::fromStdString(initial.Text(row.Field)));
             Fields[static_cast<std::size_t>(row.Field)] = edit;
+            tabStop(edit);
+            break;
         }
-        if (row.Kind == TKind::Group) {
-            Groups[static_cast<std::size_t>(row.Choice)] = static_cast<TRadioGroup*>(control);
+        case TKind::Group: {
+            TRadioGroup* group = MakeGroup(row, client);
+            Groups[static_cast<std::size_t>(row.Choice)] = group;
+            tabStop(group);
+            break;
         }
-        if (row.Kind == TKind::Button) {
-            ConnectHandler(static_cast<QPushButton*>(control), &QPushButton::clicked, this,
-                           &TZavir2::Button1Click);
+        case TKind::Button: {
+            auto* button = Place(new QPushButton(QString::fromUtf8(row.Text), client), row);
+            // Enter presses the button when it has the focus; it is no default
+            // button, so Enter in a field does nothing.
+            button->setAutoDefault(true);
+            ConnectHandler(button, &QPushButton::clicked, this, &TZavir2::Button1Click);
+            tabStop(button);
+            break;
         }
-        if (row.Tab >= 0) {
-            tabOrder.emplace_back(row.Tab, control);
+        case TKind::Caption:
+            // The field's name for screen readers; the fields come first.
+            MakeLabel(row, client)->setBuddy(Field(row.Field));
+            break;
+        case TKind::Label:
+            MakeLabel(row, client);
+            break;
+        case TKind::Result:
+            Label3 = MakeLabel(row, client);
+            break;
+        case TKind::Picture:
+            MakePicture(row, client);
+            break;
         }
-    }
-    for (const TControl& row : Controls) {
-        if (row.Buddy != nullptr) {
-            client->findChild<QLabel*>(QString::fromUtf8(row.Name))
-                ->setBuddy(client->findChild<QWidget*>(QString::fromUtf8(row.Buddy)));
-        }
-    }
-    Label3 = client->findChild<QLabel*>(QStringLiteral("Label3"));
-
-    std::ranges::sort(tabOrder);
-    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     }
 }
 
@@ -283,7 +292,8 @@ void TZavir2::Button1Click() {
         }
     }
     if (const zavir2::TDoseFailure* failure = outcome.Failure()) {
-        throw EConvertError(failure->Message);
+        ShowErrorReport(QString::fromStdString(failure->Message));
+        return;
     }
     Label3->setText(QString::fromStdString(outcome.Result()->Sentence));
     Label3->adjustSize();
@@ -302,15 +312,27 @@ void TZavir2::N3Click() {
 }
 
 // The designed size is the outer one: once the frame is known, the client
-// gives up the frame's share.
-void TZavir2::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (Placed) {
+// gives up the frame's share. A window manager tells the frame's size only
+// after the window is shown, when it moves the window into its frame; that is
+// still before the first paint, so the window is never seen at another size.
+void TZavir2::FitIntoDesignedFrame() {
+    if (FrameFitted || windowHandle() == nullptr) {
         return;
     }
-    Placed = true;
     const QMargins frame = windowHandle()->frameMargins();
-    if (!frame.isNull()) {
-        resize(DesignedFrame.size().shrunkBy(frame));
+    if (frame.isNull()) {
+        return;
     }
+    FrameFitted = true;
+    resize(DesignedFrame.size().shrunkBy(frame));
+}
+
+void TZavir2::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FitIntoDesignedFrame();
+}
+
+void TZavir2::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitIntoDesignedFrame();
 }

@@ -5,21 +5,12 @@
 #include "dose.h"
 
 #include <array>
-#include <stdexcept>
 
 #include <QMainWindow>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class TRadioGroup;
-
-// A field text that is not a whole number; the application shows it in the
-// error report.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class TZavir2 : public QMainWindow {
 public:
@@ -32,7 +23,7 @@ public:
 
     // "РАСЧЕТ": reads the fields and answers, runs the estimate and carries
     // out its notices, corrections and result in order. A field that is not a
-    // whole number ends it with EConvertError, earlier corrections kept.
+    // whole number ends it with the error report, earlier corrections kept.
     void Button1Click();
 
     // The information menu.
@@ -42,14 +33,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CreateControls(QWidget* client);
     void CreateMenu();
     QLineEdit* Field(zavir2::TDoseField field) const;
+    void FitIntoDesignedFrame();
 
     std::array<QLineEdit*, 3> Fields{};
     std::array<TRadioGroup*, zavir2::ChoiceCount> Groups{};
     QLabel* Label3 = nullptr;
-    bool Placed = false;
+    bool FrameFitted = false;
 };

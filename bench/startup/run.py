@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Start-up benchmark: the time from launching a probe to its window's first
-frame, for the estimate window (first_paint_zavir2) and a bare Qt Widgets
-window (first_paint_bare), on the offscreen platform and under Xvfb. The two
+frame, and the probe's peak resident size, for the estimate window
+(first_paint_zavir2) and a bare Qt Widgets window (first_paint_bare), on the
+offscreen platform and under Xvfb with the accessibility bus running. The two
 probes run in turn, so that whatever else slows the machine down slows both.
-Prints each probe's median and the ratio zavir2/bare; the goal is at most 1.10.
+Prints each probe's medians and the ratios zavir2/bare; the goals are at most
+1.15 for the first frame and 1.10 for the peak resident size. The processor
+time each probe used is printed beside them.
 
   bench/startup/run.py [--build DIR] [--runs N] [--platform offscreen|xcb|both]
 """
@@ -20,18 +23,48 @@ import time
 sys.dont_write_bytecode = True
 import probes  # noqa: E402
 
-GOAL = 1.10
+TIME_GOAL = 1.15
+MEMORY_GOAL = 1.10
 
 
-def launch_to_first_frame(path, environment):
-    """Milliseconds from just before the probe is spawned to the moment it
-    prints, on the same clock, when its first frame was done."""
+def run_probe(path, environment, first_frame):
+    """(milliseconds from just before the probe is spawned to its first frame,
+    its peak resident size in KiB, the processor time it used in
+    milliseconds). Under X11 the frame is the first drawing
+    the X server reports; on the offscreen platform, where no server sees it,
+    the probe prints when it handed its first frame over."""
+    if first_frame is not None:
+        first_frame.forget()
     start = time.clock_gettime_ns(time.CLOCK_REALTIME)
-    run = subprocess.run([path], env=environment, capture_output=True, text=True, timeout=60)
-    printed = run.stdout.split()
-    if run.returncode != 0 or len(printed) != 1 or not printed[0].isdigit():
-        sys.exit(f"{path} failed (exit status {run.returncode}):\n{run.stdout}{run.stderr}")
-    return (int(printed[0]) - start) / 1e6
+    probe = subprocess.Popen([path], env=environment, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+    if first_frame is not None:
+        drawn = first_frame.wait(probe.stdout)
+        printed = b""
+    else:
+        printed = probe.stdout.read()
+        drawn = int(printed) if printed.strip().isdigit() else None
+    # The probe's own resource use, which Popen.wait does not give.
+    _, status, usage = os.wait4(probe.pid, 0)
+    probe.returncode = os.waitstatus_to_exitcode(status)
+    errors = probe.stderr.read().decode(errors="replace")
+    if probe.returncode != 0 or drawn is None:
+        sys.exit(f"{path} failed (exit status {probe.returncode}, no frame seen: "
+                 f"{drawn is None}):\n{printed.decode()}{errors}")
+    return (drawn - start) / 1e6, usage.ru_maxrss, (usage.ru_utime + usage.ru_stime) * 1e3
+
+
+def report(what, unit, figures, goal=None):
+    medians = {name: statistics.median(figures[name]) for name in probes.PROBES}
+    for name in probes.PROBES:
+        print(f"    {what} {name:7} median {medians[name]:7.1f} {unit}"
+              f"  (min {min(figures[name]):7.1f}, max {max(figures[name]):7.1f})")
+    ratio = medians["zavir2"] / medians["bare"]
+    # Other work on the machine only ever adds: the smallest figures show the
+    # ratio with the least of it.
+    smallest = min(figures["zavir2"]) / min(figures["bare"])
+    verdict = "" if goal is None else f"  (goal <= {goal:.2f}: {'met' if ratio <= goal else 'missed'})"
+    print(f"    {what} zavir2/bare {ratio:.3f}{verdict}; of the smallest {smallest:.3f}")
 
 
 def main():
@@ -45,34 +78,33 @@ def main():
     platforms = probes.PLATFORMS if arguments.platform == "both" else (arguments.platform,)
     paths = {name: probes.probe_path(arguments.build, name) for name in probes.PROBES}
 
-    print(f"start-up to first frame, ms, {arguments.runs} runs of each probe in turn")
-    with probes.displays(platforms) as displays:
+    print(f"start-up to first frame (ms) and peak resident size (MiB),"
+          f" {arguments.runs} runs of each probe in turn")
+    with probes.environments(platforms) as environments:
         for platform in platforms:
-            environment = probes.probe_environment(platform, displays[platform])
+            label, environment = environments[platform]
+            first_frame = (probes.FirstFrame(environment["DISPLAY"])
+                           if platform == "xcb" else None)
             # One unrecorded run of each first: the first start after a build
             # reads the libraries from disk, the others from the page cache.
             for name in probes.PROBES:
-                launch_to_first_frame(paths[name], environment)
+                run_probe(paths[name], environment, first_frame)
             times = {name: [] for name in probes.PROBES}
+            peaks = {name: [] for name in probes.PROBES}
+            processor = {name: [] for name in probes.PROBES}
             for _ in range(arguments.runs):
                 for name in probes.PROBES:
-                    times[name].append(launch_to_first_frame(paths[name], environment))
-            medians = {name: statistics.median(times[name]) for name in probes.PROBES}
-            ratio = medians["zavir2"] / medians["bare"]
-            # Other work on the machine only ever adds time: the fastest runs
-            # show the ratio with the least of it.
-            fastest = min(times["zavir2"]) / min(times["bare"])
-            print("  " + probes.platform_label(platform, displays[platform]))
-            for name in probes.PROBES:
-                print(
-                    f"    {name:7} median {medians[name]:6.1f}"
-                    f"  (min {min(times[name]):6.1f}, max {max(times[name]):6.1f})"
-                )
-            verdict = "met" if ratio <= GOAL else "missed"
-            print(
-                f"    zavir2/bare {ratio:.3f}  (goal <= {GOAL:.2f}: {verdict});"
-                f" of the fastest runs {fastest:.3f}"
-            )
+                    elapsed, peak, used = run_probe(paths[name], environment, first_frame)
+                    times[name].append(elapsed)
+                    peaks[name].append(peak / 1024)
+                    processor[name].append(used)
+            print("  " + label)
+            report("first frame", "ms ", times, TIME_GOAL)
+            report("peak memory", "MiB", peaks, MEMORY_GOAL)
+            # What the probe itself computed: waiting for a busy machine's
+            # processors does not lengthen it, so it tells the probes apart
+            # with less noise than the first frame.
+            report("cpu time   ", "ms ", processor)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Runs zavir2-cli as a process and checks its exit status and both streams.
 #include "named_rows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -173,6 +174,41 @@ TEST(CliHelp, ListsEveryQuestionWithNumberedAnswers) {
           "      3  Мастер !", "      2  Одним махом"}) {
         EXPECT_NE(run.Out.find(expected), std::string::npos) << expected;
     }
+}
+
+// Each option line is "  TERM  DESCRIPTION": the descriptions must start in
+// one column, padded with spaces, whatever the length of the option.
+TEST(CliHelp, DescriptionsStartInOneColumn) {
+    const TRun run = RunCli({"--help"});
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.find('\t'), std::string::npos) << "--help separates with a tab";
+    std::istringstream lines(run.Out);
+    std::string line;
+    std::vector<std::string> terms;
+    std::size_t column = 0;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("  -")) {
+            continue;
+        }
+        const std::size_t gap = line.find("  ", 2);
+        ASSERT_NE(gap, std::string::npos) << line;
+        const std::size_t start = line.find_first_not_of(' ', gap);
+        if (terms.empty()) {
+            column = start;
+        }
+        EXPECT_EQ(start, column) << line;
+        terms.push_back(line.substr(2, gap - 2));
+    }
+    EXPECT_EQ(terms.size(), 14U) << "12 options, --help and --version";
+    EXPECT_NE(std::find(terms.begin(), terms.end(), "-h, --help"), terms.end());
+}
+
+TEST(CliHelp, ShortOptionIsHelp) {
+    const TRun help = RunCli({"--help"});
+    const TRun shortHelp = RunCli({"-h"});
+    EXPECT_EQ(shortHelp.Status, 0);
+    EXPECT_EQ(shortHelp.Err, "");
+    EXPECT_EQ(shortHelp.Out, help.Out);
 }
 
 } // namespace

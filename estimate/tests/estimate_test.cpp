@@ -246,15 +246,22 @@ INSTANTIATE_TEST_SUITE_P(Fields, Failures, ::testing::ValuesIn(FailureCases), Ro
 
 const std::array<int, ChoiceCount> Defaults{0, 0, 1, 0, 1, 2, 0, 0, 0};
 
-TEST(Result, AtTheDocumentedPoints) {
+// The fresh window's values, then its age moved to each step of the age rule:
+// the bounds of its range and the edges of the under-19 and over-59 terms.
+TEST(Result, AtTheInitialValuesAndTheAgeSteps) {
     ExpectGrams({
         {40, 20, 70, Defaults, 221},
         {40, 14, 70, Defaults, 199},
         {40, 91, 70, Defaults, 243},
         {40, 18, 70, Defaults, 204},
         {40, 60, 70, Defaults, 225},
-        {96, 91, 30, {0, 0, 0, 1, 0, 2, 1, 1, 2}, 54},
     });
+}
+
+// The strongest drink, the oldest age and the lightest weight in range, with
+// every answer at its most reducing item.
+TEST(Result, MostReducingAnswersAtTheOldestAge) {
+    ExpectGrams({{96, 91, 30, {0, 0, 0, 1, 0, 2, 1, 1, 2}, 54}});
 }
 
 TEST(Result, SmallestAndLargestInRange) {

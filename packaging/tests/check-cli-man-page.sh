@@ -10,7 +10,7 @@ cli=$1 page=$2
 # "answer NAME NUMBER CAPTION [default]".
 from_help() {
     "$cli" --help | awk '
-        /^  --/ {
+        /^  (-[a-z], )?--/ {
             match($0, /--[a-z-]+/)
             option = substr($0, RSTART, RLENGTH)
             print "option " option
@@ -35,8 +35,9 @@ from_help() {
 from_page() {
     zcat "$page" | awk '
         { gsub(/\\-/, "-") }
-        previous == ".TP" && /^\.BI? --[a-z-]+/ {
-            option = $2
+        previous == ".TP" && /^\.B[IR]? (-[a-z] ", " )?--[a-z-]+/ {
+            match($0, /--[a-z-]+/)
+            option = substr($0, RSTART, RLENGTH)
             print "option " option
         }
         /^Default: / && option != "" {

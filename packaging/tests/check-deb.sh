@@ -2,8 +2,8 @@
 # Examines the Debian package: its control fields (name, version,
 # architecture, dependencies found by dpkg-shlibdeps and those the programs
 # load at run time), its file list against what an installation must hold,
-# nothing more, with root ownership and Debian's modes; the programs stripped
-# and without RPATH; the packaged zavir2-cli answering as the built one does.
+# nothing more; the packaged zavir2-cli answering as the built one does.
+# Owners, modes, stripping and library search paths are lintian's to judge.
 # The icon sizes are the NxN folders of SOURCE_HICOLOR_DIR.
 # Usage: check-deb.sh DEB_DIR VERSION APP_ID BUILT_ZAVIR2_CLI SOURCE_HICOLOR_DIR
 set -euo pipefail
@@ -38,9 +38,14 @@ mapfile -t depends < <(field Depends | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:
 # From dpkg-shlibdeps: the C and C++ run-time and the three Qt libraries the
 # window links; their absence means shlibdeps did not run. Then the ones
 # loaded at run time, which it cannot see.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-liberation2; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 \
+    qt6-translations-l10n; do
     printf '%s\n' "${depends[@]}" | grep -qx -- "$package" || fail "Depends lacks $package: ${depends[*]}"
 done
+# The window draws no SVG: the icon engine would only be installed for nothing.
+if printf '%s\n' "${depends[@]}" | grep -qx -- libqt6svg6; then
+    fail "Depends names libqt6svg6, which the window does not use: ${depends[*]}"
+fi
 
 # The files an installation must hold, and nothing else.
 expected=(
@@ -67,30 +72,9 @@ if ! difference=$(diff <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) <(echo 
     echo "$difference" >&2
 fi
 
-# Owner root, folders 755, programs 755, everything else 644.
-while read -r mode owner _ _ _ path _; do
-    [ "$owner" = root/root ] || fail "$path is owned by $owner"
-    case "$mode:$path" in
-    d*) wanted=drwxr-xr-x ;;
-    *:./usr/bin/*) wanted=-rwxr-xr-x ;;
-    *) wanted=-rw-r--r-- ;;
-    esac
-    [ "$mode" = "$wanted" ] || fail "$path has mode $mode, not $wanted"
-done <<<"$contents"
-
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb --extract "$deb" "$unpacked"
-
-# Stripped, and with no RPATH: the libraries are the system's.
-for program in "$unpacked"/usr/bin/*; do
-    if readelf --sections --wide "$program" | grep -qE ' \.(symtab|debug_[a-z]+) '; then
-        fail "${program#"$unpacked"} is not stripped"
-    fi
-    if readelf --dynamic "$program" | grep -qE '\((RPATH|RUNPATH)\)'; then
-        fail "${program#"$unpacked"} has a library search path: $(readelf --dynamic "$program" | grep PATH)"
-    fi
-done
 
 # The stripped, packaged program must behave as the one the build made:
 # same output, notices and exit status, for a result, notices, a conversion
@@ -111,5 +95,5 @@ for arguments in "" "--version" "--age 12 --strength \$ff" "--weight much" "--se
         fail "the packaged zavir2-cli $arguments answers \"$packaged\", the built one \"$built\""
 done
 
-[ $status -eq 0 ] && echo "$(basename "$deb"): fields, ${#expected[@]} files, modes, stripped programs: as expected"
+[ $status -eq 0 ] && echo "$(basename "$deb"): fields, ${#expected[@]} files, zavir2-cli: as expected"
 exit $status

@@ -2,8 +2,8 @@
 # Checks that each icon the desktop entry (Icon=) and the AppStream metadata
 # (<icon type="stock">) name can be found in the installed hicolor theme: as a
 # scalable SVG and as a PNG at every size the project's icon comes in (the
-# NxN folders of SOURCE_HICOLOR_DIR), each PNG as large as its folder says.
-# Any other PNG in the theme must match its folder too.
+# NxN folders of SOURCE_HICOLOR_DIR). That each PNG is as large as its folder
+# says is lintian's to judge, in the package.
 # Usage: check-icons.sh HICOLOR_DIR DESKTOP_ENTRY METAINFO SOURCE_HICOLOR_DIR
 set -euo pipefail
 hicolor=$1 entry=$2 metainfo=$3 sources=$4
@@ -12,36 +12,6 @@ status=0
 fail() {
     echo "FAIL: $*" >&2
     status=1
-}
-
-# Prints "WIDTH HEIGHT" from a PNG's header: the 8-byte signature, then the
-# IHDR chunk (length, type, width and height as big-endian 32-bit numbers).
-png_size() {
-    local signature chunk
-    signature=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
-    chunk=$(od -An -c -j12 -N4 "$1" | tr -d ' \n')
-    if [ "$signature" != 89504e470d0a1a0a ] || [ "$chunk" != IHDR ]; then
-        return 1
-    fi
-    od -An -tu1 -j16 -N8 "$1" |
-        awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
-}
-
-# Checks one PNG against the NxN folder it is in.
-check_png() {
-    local png=$1 folder size
-    folder=$(basename "$(dirname "$(dirname "$png")")")
-    if ! [[ $folder =~ ^([0-9]+)x([0-9]+)$ ]]; then
-        fail "$png is not in an NxN folder"
-        return
-    fi
-    if ! size=$(png_size "$png"); then
-        fail "$png is not a PNG file"
-        return
-    fi
-    if [ "$size" != "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" ]; then
-        fail "$png is ${size/ /x} pixels, its folder says $folder"
-    fi
 }
 
 mapfile -t sizes < <(find "$sources" -mindepth 1 -maxdepth 1 -type d -name '*x*' -printf '%f\n' | sort -n)
@@ -78,11 +48,5 @@ for name in "${names[@]}"; do
     done
 done
 
-pngs=0
-while IFS= read -r -d '' png; do
-    check_png "$png"
-    pngs=$((pngs + 1))
-done < <(find "$hicolor" -name '*.png' -print0)
-
-[ $status -eq 0 ] && echo "icons ${names[*]}: scalable and ${sizes[*]} installed, $pngs PNG sizes match"
+[ $status -eq 0 ] && echo "icons ${names[*]}: scalable and ${sizes[*]} installed"
 exit $status

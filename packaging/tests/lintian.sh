@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs lintian on the Debian package; an error or a warning fails. Nothing is
-# suppressed: the package draws no warnings. Information tags are shown, not
-# failed on: they ask for build flags (-Wl,-z,now) and a stripping of the
-# .comment section that the build and CPack do not make.
-# Usage: lintian.sh DEB_DIR
+# Runs lintian on the Debian package with every tag shown, pedantic and
+# experimental ones included: any tag at all fails. Nothing is overridden.
+# A build that is not hardened (a sanitizer build) names the hardening tags
+# it draws as TAGS, comma-separated; they are the only ones let through.
+# Usage: lintian.sh DEB_DIR [TAGS]
 set -euo pipefail
-dir=$1
+dir=$1 suppressed=${2:-}
 
 shopt -s nullglob
 debs=("$dir"/*.deb)
@@ -14,5 +14,14 @@ if [ ${#debs[@]} -ne 1 ]; then
     exit 1
 fi
 
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "${debs[0]}"
-echo "lintian: no errors or warnings"
+options=(--pedantic --display-info --display-experimental --show-overrides --tag-display-limit 0
+    --fail-on error,warning,info,pedantic,experimental,override)
+[ -z "$suppressed" ] || options+=(--suppress-tags "$suppressed")
+status=0
+tags=$(lintian "${options[@]}" "${debs[0]}") || status=$?
+if [ $status -ne 0 ] || [ -n "$tags" ]; then
+    echo "FAIL: lintian (exit status $status) reports:" >&2
+    echo "$tags" >&2
+    exit 1
+fi
+echo "lintian: no tag${suppressed:+ (let through: $suppressed)}"

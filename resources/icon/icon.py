@@ -1,13 +1,21 @@
 #!/usr/bin/python3
-"""Draws the Zavir2 program icon on a 32 x 32 pixel grid.
+"""Draws the Zavir2 program icon on a 32 x 32 pixel grid, and its small
+theme sizes pixel by pixel.
 
 The word "zavir" in black blocky lower-case letters runs along the top;
 a large green "2" stands at the lower right; the rest is transparent.
 
+The theme's 16, 24 and 48 pixel icons are drawn on their own grids, with
+letters made for each size rather than the 32 x 32 picture scaled (which
+blurs the word into grey at 16 and 24). They keep on any panel: the black
+letters have a white halo, the green "2" a black outline. At 16 pixels
+there is room for "z" and "2" only.
+
 Writes, next to this script:
   zavir2.svg     the same pixels as squares of a 32 x 32 viewBox, the
                  source for the larger sizes (see make-icons.sh);
-  zavir2-32.png  the 32 x 32 picture as a 16-colour (4-bit palette) PNG.
+  zavir2-32.png  the 32 x 32 picture as a 16-colour (4-bit palette) PNG;
+  hicolor/NxN/zavir2.png for N = 16, 24, 48, in the same format.
 
 Uses only the Python standard library.
 """
@@ -52,8 +60,96 @@ GRID = """
 ................gggggggggggggggg
 """
 
-COLOURS = {"k": (0x00, 0x00, 0x00), "g": (0x00, 0xFF, 0x00)}
+COLOURS = {"k": (0x00, 0x00, 0x00), "g": (0x00, 0xFF, 0x00), "w": (0xFF, 0xFF, 0xFF)}
 SIZE = 32
+
+# The small sizes' letters, "#" drawn: lower case on a common baseline, the
+# dot of the "i" above the others.
+GLYPHS = {
+    24: {
+        "z": ["...", "...", "###", "..#", ".#.", "#..", "###"],
+        "a": ["...", "...", "##.", "..#", ".##", "#.#", ".##"],
+        "v": ["...", "...", "#.#", "#.#", "#.#", ".#.", ".#."],
+        "i": ["#", ".", "#", "#", "#", "#", "#"],
+        "r": ["...", "...", "#.#", "##.", "#..", "#..", "#.."],
+        "2": ["..######..",
+              ".########.",
+              "###....###",
+              "##......##",
+              "........##",
+              ".......###",
+              ".....####.",
+              "...####...",
+              ".####.....",
+              "###.......",
+              "##........",
+              "##########",
+              "##########"],
+    },
+    16: {
+        "z": ["####", "..#.", ".#..", "####"],
+        "2": [".######.",
+              "########",
+              "##....##",
+              ".....###",
+              "...####.",
+              ".####...",
+              "###.....",
+              "########",
+              "########"],
+    },
+    48: {
+        "z": ["........", "........", "........",
+              "########",
+              "########",
+              ".....##.",
+              "....##..",
+              "...##...",
+              "..##....",
+              ".##.....",
+              "########",
+              "########"],
+        "a": ["........", "........", "........",
+              ".######.",
+              "########",
+              "......##",
+              ".#######",
+              "########",
+              "##....##",
+              "##....##",
+              "########",
+              ".#######"],
+        "v": ["........", "........", "........",
+              "##....##",
+              "##....##",
+              "##....##",
+              "##....##",
+              ".##..##.",
+              ".##..##.",
+              "..####..",
+              "..####..",
+              "...##..."],
+        "i": ["##", "##", "..", "##", "##", "##", "##", "##", "##", "##", "##", "##"],
+        "r": [".......", ".......", ".......",
+              "##.####",
+              "#######",
+              "###....",
+              "##.....",
+              "##.....",
+              "##.....",
+              "##.....",
+              "##.....",
+              "##....."],
+    },
+}
+
+# Where each size puts its word (left, top, letters, gap between letters),
+# its "2" (left, top) and the width of the "2"'s outline.
+LAYOUTS = {
+    16: {"word": (1, 1, "z", 1), "two": (7, 6), "outline": 1},
+    24: {"word": (1, 1, "zavir", 1), "two": (13, 10), "outline": 1},
+    48: {"word": (3, 2, "zavir", 2), "two": (21, 17), "outline": 2},
+}
 
 
 def load_grid():
@@ -104,22 +200,70 @@ def svg(rows):
     return "\n".join(out) + "\n"
 
 
+def two_for_48(rows):
+    """The 32 x 32 picture's "2" (16 x 19 pixels at its lower right) taken
+    up to 24 x 28: each pixel becomes one or two, alternately."""
+    source = [row[16:] for row in rows[13:]]
+    return ["".join("#" if source[y * 19 // 28][x * 16 // 24] == "g" else "."
+                    for x in range(24)) for y in range(28)]
+
+
+def small(size, rows32):
+    """The icon at a small size, drawn from its own letters and layout."""
+    glyphs = dict(GLYPHS[size])
+    if "2" not in glyphs:
+        glyphs["2"] = two_for_48(rows32)
+    layout = LAYOUTS[size]
+    grid = [["."] * size for _ in range(size)]
+
+    def stamp(glyph, left, top, colour):
+        for y, line in enumerate(glyph):
+            for x, c in enumerate(line):
+                if c == "#":
+                    grid[top + y][left + x] = colour
+
+    left, top, word, gap = layout["word"]
+    for letter in word:
+        stamp(glyphs[letter], left, top, "k")
+        left += len(glyphs[letter][0]) + gap
+    stamp(glyphs["2"], *layout["two"], "g")
+
+    def surround(colour, around, reach):
+        near = set()
+        for y in range(size):
+            for x in range(size):
+                if grid[y][x] == around:
+                    near.update((x + dx, y + dy) for dx in range(-reach, reach + 1)
+                                for dy in range(-reach, reach + 1))
+        for x, y in near:
+            if 0 <= x < size and 0 <= y < size and grid[y][x] == ".":
+                grid[y][x] = colour
+
+    # The outline of the "2" is black too, but gets no halo of its own: it is
+    # marked "o" until the letters have theirs.
+    surround("o", "g", layout["outline"])
+    surround("w", "k", 1)
+    return ["".join(row).replace("o", "k") for row in grid]
+
+
 def png(rows):
-    """A 4-bit palette PNG: entry 0 transparent, then the colours."""
-    letters = ["."] + list(COLOURS)
-    palette = [(0, 0, 0)] + list(COLOURS.values())
+    """A 4-bit palette PNG: entry 0 transparent, then the colours used."""
+    size = len(rows)
+    used = set("".join(rows))
+    letters = ["."] + [c for c in COLOURS if c in used]
+    palette = [(0, 0, 0)] + [COLOURS[c] for c in letters[1:]]
     raw = bytearray()
     for row in rows:
         raw.append(0)  # filter type None
         idx = [letters.index(c) for c in row]
-        raw.extend((idx[i] << 4) | idx[i + 1] for i in range(0, SIZE, 2))
+        raw.extend((idx[i] << 4) | idx[i + 1] for i in range(0, size, 2))
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data)))
 
     return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 4, 3, 0, 0, 0))
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 4, 3, 0, 0, 0))
             + chunk(b"PLTE", b"".join(bytes(c) for c in palette))
             + chunk(b"tRNS", b"\x00")
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
@@ -133,6 +277,11 @@ def main():
         f.write(svg(rows))
     with open(os.path.join(here, "zavir2-32.png"), "wb") as f:
         f.write(png(rows))
+    for size in sorted(LAYOUTS):
+        folder = os.path.join(here, "hicolor", f"{size}x{size}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "zavir2.png"), "wb") as f:
+            f.write(png(small(size, rows)))
 
 
 if __name__ == "__main__":

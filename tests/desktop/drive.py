@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """Drives the installed zavir2 from outside, as an assistive tool would.
 
-Usage: drive.py ZAVIR2 SCREENSHOT
+Usage: drive.py ZAVIR2 SCREENSHOT [--window-manager]
 
 Runs in an X server (DISPLAY) and a D-Bus session (dbus-run-session). Starts
 the program with its accessibility bridge on, finds controls in the AT-SPI
 tree by name, presses, types and reads through it, closes notices with Enter,
-and closes the main window the way a window manager's close box does. Saves a
-screenshot of the screen. Exits 0 when everything held, 1 with a message on
-the first thing that did not.
+and closes the main window the way a window manager's close box does. Reads
+from the X server where the main window and a notice sit, frames included.
+Saves a screenshot of the screen. With --window-manager, first waits for the
+window manager started beside it to take over the screen. Exits 0 when
+everything held, 1 with a message on the first thing that did not.
 """
 import os
 import subprocess
@@ -96,28 +98,83 @@ def notice(app, caption):
     return wait_for("a notice captioned " + caption, probe)
 
 
-def close_notice(app, caption):
+def close_notice(app, dialog, caption):
+    # A window manager gives the notice the keyboard a moment after it shows.
+    wait_for("the notice to have the keyboard",
+             lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
     press_enter()
     wait_for("the notice to close",
              lambda: not any(d.name == caption for d in top_windows(app, pyatspi.ROLE_DIALOG)))
 
 
-def close_main_window(title):
-    x = display.Display()
+def client_window(x, title):
+    """The shown top-level window named `title` (the program has hidden ones
+    of the same name); a window manager keeps it inside a frame window of its
+    own."""
+    pending = [x.screen().root]
+    while pending:
+        window = pending.pop()
+        if (window.get_wm_name() == title
+                and window.get_attributes().map_state == X.IsViewable):
+            return window
+        pending.extend(window.query_tree().children)
+    return None
+
+
+def frame_geometry(x, title):
+    """(left, top, width, height) on the screen of the window named `title`
+    with the frame its window manager puts around it (_NET_FRAME_EXTENTS:
+    left, right, top, bottom)."""
+    window = client_window(x, title)
+    if window is None:
+        return None
+    geometry = window.get_geometry()
+    origin = window.translate_coords(x.screen().root, 0, 0)
+    extents = window.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
+    left, right, top, bottom = extents.value if extents is not None else (0, 0, 0, 0)
+    return (-origin.x - left, -origin.y - top,
+            geometry.width + left + right, geometry.height + top + bottom)
+
+
+def centred(geometry, screen):
+    left, top, width, height = geometry
+    return (abs(left + width / 2 - screen.width_in_pixels / 2) <= 1
+            and abs(top + height / 2 - screen.height_in_pixels / 2) <= 1)
+
+
+def wait_for_frame(x, title, wanted, what):
+    """Until the frame of the window named `title` is as `wanted` says: a
+    window manager frames a window a moment after it shows."""
+    try:
+        return wait_for(what, lambda: wanted(frame_geometry(x, title)), timeout=5)
+    except Failure:
+        raise Failure(f"{what}: the frame is {frame_geometry(x, title)}") from None
+
+
+def wait_for_window_manager(x):
+    """Until a window manager has announced itself on the root window."""
+    check_atom = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    wait_for("the window manager",
+             lambda: x.screen().root.get_full_property(check_atom, X.AnyPropertyType))
+
+
+def close_main_window(x, title):
     protocols = x.intern_atom("WM_PROTOCOLS")
     delete = x.intern_atom("WM_DELETE_WINDOW")
-    for window in x.screen().root.query_tree().children:
-        if window.get_wm_name() == title:
-            event = protocol.event.ClientMessage(
-                window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-            window.send_event(event, event_mask=X.NoEventMask)
-            x.flush()
-            return
-    raise Failure("no top-level window named " + title)
+    window = client_window(x, title)
+    check(window is not None, "no top-level window named " + title)
+    event = protocol.event.ClientMessage(
+        window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    x.flush()
 
 
 def main():
     program, screenshot = sys.argv[1], sys.argv[2]
+    x = display.Display()
+    if "--window-manager" in sys.argv[3:]:
+        wait_for_window_manager(x)
+    screen = x.screen()
     title = os.path.basename(program).split(".")[0]
     title = title[:1] + title[1:].lower()
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
@@ -126,6 +183,10 @@ def main():
     try:
         app = wait_for("zavir2 in the accessibility tree", lambda: application(process.pid))
         frame = wait_for("the window", lambda: find(app, pyatspi.ROLE_FRAME, "Zavir2"))
+        # The designed place and outer size, whatever frame the window manager
+        # gives the window.
+        wait_for_frame(x, "Zavir2", lambda found: found == (207, 30, 578, 461),
+                       "the window's frame at 207,30 578x461")
 
         unnamed = [f"{n.getRoleName()} at {n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)}"
                    for n in walk(frame)
@@ -142,12 +203,14 @@ def main():
         strength.queryEditableText().setTextContents("3")
         check(text_of(strength) == "3", "the strength field did not take 3")
         button.queryAction().doAction(0)
-        _, text = notice(app, title)
+        dialog, text = notice(app, title)
+        wait_for_frame(x, title, lambda found: centred(found, screen),
+                       "the notice's frame centred on the screen")
         # The window with its first result and the notice over it.
         subprocess.run(["import", "-window", "root", screenshot], check=True)
         check(text == "Меньше градус не бывает", "notice reads " + repr(text))
         check(text_of(strength) == "3", "the field changed before its notice was closed")
-        close_notice(app, title)
+        close_notice(app, dialog, title)
         wait_for("the field to read 5", lambda: text_of(strength) == "5")
         wait_for("the result for 5",
                  lambda: find(frame, pyatspi.ROLE_LABEL, "1509 граммов при крепкости напитка 5°"))
@@ -155,13 +218,13 @@ def main():
         important = find(app, pyatspi.ROLE_MENU_ITEM, "ВАЖНО !!!")
         check(important is not None, "no menu item ВАЖНО !!!")
         important.queryAction().doAction(0)
-        _, text = notice(app, title)
+        dialog, text = notice(app, title)
         warning = ("Господа ! Помните - в учебнике по судебной медицине написано, что 400гр "
                    "единоразового приема водки ведет к смертельному исходу ")
         check(text == warning, "warning reads " + repr(text))
-        close_notice(app, title)
+        close_notice(app, dialog, title)
 
-        close_main_window("Zavir2")
+        close_main_window(x, "Zavir2")
         status = process.wait(timeout=TIMEOUT)
         check(status == 0, f"exit status {status}")
     except Failure as failure:

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the staged zavir2 in a real X server with a session bus and its
-# accessibility bridge on, and drives it through the AT-SPI tree.
-# Usage: real_x_test.sh STAGED_ZAVIR2 SCREENSHOT
+# accessibility bridge on, and drives it through the AT-SPI tree; with a
+# window manager, under that window manager.
+# Usage: real_x_test.sh STAGED_ZAVIR2 SCREENSHOT [WINDOW_MANAGER]
 set -euo pipefail
 program=$1
 screenshot=$2
+window_manager=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 mkdir -p "$(dirname "$screenshot")"
@@ -17,7 +19,8 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 # launcher is one, briefly) and refuses connections meanwhile: -noreset.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+pids=("$xvfb")
+trap 'kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
@@ -29,5 +32,12 @@ if ! [ -s "$work/display" ]; then
 fi
 export DISPLAY=":$(cat "$work/display")"
 
+drive=("$here/drive.py" "$program" "$screenshot")
+if [ -n "$window_manager" ]; then
+    "$window_manager" >"$work/window-manager.log" 2>&1 &
+    pids+=("$!")
+    drive+=(--window-manager)
+fi
+
 # Debian's pyatspi runs under Debian's own Python.
-dbus-run-session -- /usr/bin/python3 "$here/drive.py" "$program" "$screenshot"
+dbus-run-session -- /usr/bin/python3 "${drive[@]}"

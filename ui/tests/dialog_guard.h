@@ -21,7 +21,7 @@ struct TSeenDialog {
     QString Text;
     bool HasIcon = false;
     QStringList Buttons;
-    QRect Geometry;
+    QRect Geometry; // the frame's
     QRect OkButton; // in screen coordinates
     int TextWidth = 0;
 };
@@ -89,7 +89,7 @@ private:
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
             seen.Buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : "");
         }
-        seen.Geometry = dialog->geometry();
+        seen.Geometry = dialog->frameGeometry();
         if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"))) {
             seen.OkButton = QRect(ok->mapToGlobal(QPoint()), ok->size());
         }

@@ -2,7 +2,6 @@
 // process with mouse and key events on the offscreen platform.
 #include "application.h"
 #include "dialog_guard.h"
-#include "dialogs.h"
 #include "menustyle.h"
 #include "radiogroup.h"
 #include "zavir2.h"
@@ -13,7 +12,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,13 +189,20 @@ private Q_SLOTS:
         QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
 
-        QFile file(QStringLiteral(":/picture/bottle.jpg"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray jpeg = file.readAll();
-        QVERIFY(jpeg.startsWith("\xFF\xD8"));
-        QVERIFY(jpeg.contains("\xFF\xC0"));  // baseline frame
-        QVERIFY(!jpeg.contains("\xFF\xC2")); // no progressive frame
+    // The window shows exactly the photograph's pixels at the screen's
+    // density. (The files themselves are checked where they are made.)
+    void pictureIsThePhotograph() {
+        const bool sharp = qApp->devicePixelRatio() >= 1.5;
+        QImage photograph(QStringLiteral(ZAVIR2_RESOURCES_DIR) +
+                              (sharp ? QStringLiteral("/picture/bottle@2x.jpg")
+                                     : QStringLiteral("/picture/bottle.jpg")),
+                          "JPEG");
+        QVERIFY(!photograph.isNull());
+        photograph.setDevicePixelRatio(sharp ? 2 : 1);
+        QCOMPARE(Find<QLabel>("Image2")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                 photograph.convertToFormat(QImage::Format_RGB32));
     }
 
     // --- keyboard and focus -----------------------------------------------
@@ -525,6 +531,28 @@ private Q_SLOTS:
         QCOMPARE(colourAt(QStyle::CE_MenuItem, QStyle::State_Selected), highlight);
     }
 
+    void menuDropsDownWithABorder() {
+        auto* menu = Find<QMenu>("N1");
+        menu->popup(Window->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu->isVisible());
+        const QImage image = menu->grab().toImage();
+        menu->close();
+        // Light along the top and left, dark along the bottom and right, so
+        // that the items, in the window's colour, stand out from it.
+        const QColor window = menu->palette().color(QPalette::Window);
+        for (int x = 0; x < image.width() - 1; ++x) {
+            QVERIFY(image.pixelColor(x, 0).lightness() > window.lightness());
+            QVERIFY(image.pixelColor(x + 1, image.height() - 1).lightness() < window.lightness());
+        }
+        for (int y = 0; y < image.height() - 1; ++y) {
+            QVERIFY(image.pixelColor(0, y).lightness() > window.lightness());
+            QVERIFY(image.pixelColor(image.width() - 1, y + 1).lightness() < window.lightness());
+        }
+        // The first item starts inside the border.
+        const QRect first = menu->actionGeometry(menu->actions().value(0));
+        QVERIFY(first.left() >= TMenuStyle::BorderWidth && first.top() >= TMenuStyle::BorderWidth);
+    }
+
     // --- the dialogs ----------------------------------------------------------
 
     void dialogsCloseEveryWay_data() {
@@ -558,32 +586,38 @@ private Q_SLOTS:
         QVERIFY(qAbs(notice.Geometry.center().y() - screen.center().y()) <= 1);
     }
 
-    void errorReportAddsThePeriodRule_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "'abc' is not a valid integer value"
-                                << "'abc' is not a valid integer value.";
-        QTest::newRow("digit") << "code 7"
-                               << "code 7.";
-        QTest::newRow("Cyrillic letter") << "ошибка"
-                                         << "ошибка.";
-        QTest::newRow("period") << "done."
-                                << "done.";
-        QTest::newRow("exclamation") << "stop!"
-                                     << "stop!";
-    }
-
+    // The rule itself is the estimate's, tested there with its edge cases.
     void errorReportAddsThePeriodRule() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
         Guard.Expect();
         // A failure escaping a handler reaches the error report.
-        RunHandler([&] { throw std::runtime_error(message.toStdString()); });
+        RunHandler([] { throw std::runtime_error("an unexpected failure"); });
         const TSeenDialog report = Guard.Seen().value(0);
-        QCOMPARE(report.Text, shown);
+        QCOMPARE(report.Text, QStringLiteral("an unexpected failure."));
         QCOMPARE(report.Caption, TApplication::Title());
         QVERIFY(report.HasIcon);
         QCOMPARE(report.Buttons, QStringList{"OK*"});
+    }
+
+    // Qt's own texts read in Russian: a field's context menu, opened as a
+    // right click opens it. The program's own "OK" stays (see the dialogs).
+    void fieldContextMenuIsRussian() {
+        QLineEdit* edit = Edit("Edit1");
+        Activate();
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &event);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList captions;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                captions
+                    << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            }
+        }
+        menu->close();
+        QCOMPARE(captions, (QStringList{"Отменить действие", "Повторить действие", "Вырезать",
+                                        "Копировать", "Вставить", "Удалить", "Выделить всё"}));
     }
 
     // --- the application shell ----------------------------------------------
@@ -644,9 +678,34 @@ private Q_SLOTS:
                 QVERIFY2(!name(widget).isEmpty(), qPrintable(widget->objectName()));
             }
         }
-        for (QAction* action : Find<QMenu>("N1")->actions()) {
-            QVERIFY(!name(action).isEmpty() || !action->text().isEmpty());
+    }
+
+    // The menu as a screen reader walks it, from the bar down to its items, and
+    // an item chosen through its accessible action.
+    void screenReaderWalksAndUsesTheMenu() {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Window->menuBar());
+        QVERIFY(bar != nullptr);
+        QCOMPARE(bar->childCount(), 1);
+        QAccessibleInterface* title = bar->child(0);
+        QCOMPARE(title->role(), QAccessible::MenuItem);
+        QCOMPARE(title->text(QAccessible::Name), QStringLiteral("О программе"));
+        QCOMPARE(title->childCount(), 1);
+        QAccessibleInterface* menu = title->child(0);
+        QCOMPARE(menu->object(), Find<QMenu>("N1"));
+
+        QStringList items;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QCOMPARE(menu->child(i)->role(), QAccessible::MenuItem);
+            items << menu->child(i)->text(QAccessible::Name);
         }
+        QCOMPARE(items, QStringList({"Версия", "Благодарности", "ВАЖНО !!!"}));
+
+        QAccessibleActionInterface* warning = menu->child(2)->actionInterface();
+        QVERIFY(warning != nullptr);
+        Guard.Expect();
+        warning->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(Guard.Seen().size(), 1);
+        QCOMPARE(Guard.Seen()[0].Text, Warning);
     }
 
     void f10OpensTheMenu() {
@@ -661,21 +720,21 @@ private Q_SLOTS:
     void pictureAndIconAreSharpAtTheScreensDensity() {
         const qreal ratio = qApp->devicePixelRatio();
         const QPixmap picture = Find<QLabel>("Image2")->pixmap();
-        QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
         QCOMPARE(picture.width(), qRound(213 * ratio));
 
         const QIcon icon = QApplication::windowIcon();
-        QImage small(QStringLiteral(":/icon/zavir2-32.png"));
+        const QImage small(QStringLiteral(ZAVIR2_RESOURCES_DIR "/icon/zavir2-32.png"));
         QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
                  small.convertToFormat(QImage::Format_ARGB32));
-        // Larger sizes are drawn from the outline: crisp edges, where the
-        // 32 x 32 picture scaled up would leave half-transparent ones.
-        const QImage large = icon.pixmap(QSize(128, 128), 1.0).toImage();
-        QCOMPARE(large.size(), QSize(128, 128));
+        // At the screen's density the icon has as many pixels more, with
+        // crisp edges, where a smaller picture scaled up would leave
+        // half-transparent ones.
+        const QImage dense = icon.pixmap(QSize(32, 32), ratio).toImage();
+        QCOMPARE(dense.size(), QSize(32, 32) * ratio);
         int partial = 0;
-        for (int y = 0; y < large.height(); ++y) {
-            for (int x = 0; x < large.width(); ++x) {
-                const int alpha = large.pixelColor(x, y).alpha();
+        for (int y = 0; y < dense.height(); ++y) {
+            for (int x = 0; x < dense.width(); ++x) {
+                const int alpha = dense.pixelColor(x, y).alpha();
                 partial += alpha != 0 && alpha != 255 ? 1 : 0;
             }
         }

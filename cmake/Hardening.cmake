@@ -1,0 +1,27 @@
+# ZAVIR2_HARDEN builds every target the way Debian hardens the programs it
+# ships (dpkg-buildflags with hardening=+all): position-independent
+# executables, a strong stack protector and stack clash protection, checked
+# libc calls (_FORTIFY_SOURCE), Intel CET control-flow protection, and the
+# relocations made read-only at start-up (full RELRO with immediate binding).
+# A sanitizer build instruments memory on its own terms and stays as it is.
+# Include this before the first add_subdirectory().
+option(ZAVIR2_HARDEN "Build with the hardening flags of Debian packages" ON)
+
+if(ZAVIR2_HARDEN AND NOT ZAVIR2_SANITIZE)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    include(CheckPIESupported)
+    check_pie_supported(LANGUAGES CXX)
+    add_compile_options(
+        -fstack-protector-strong
+        -fstack-clash-protection
+        -fcf-protection
+        -Wformat
+        -Werror=format-security
+        # The checked libc calls need the optimiser to know the buffers' sizes;
+        # without it glibc warns and checks nothing.
+        $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+    set(ZAVIR2_HARDENED ON)
+else()
+    set(ZAVIR2_HARDENED OFF)
+endif()
