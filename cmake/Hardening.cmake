@@ -11,10 +11,18 @@ if(ZAVIR2_HARDEN AND NOT ZAVIR2_SANITIZE)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
     include(CheckPIESupported)
     check_pie_supported(LANGUAGES CXX)
+    # As dpkg-buildflags does, each protection only where the target has it:
+    # control-flow protection is Intel CET, and some targets lack stack clash
+    # protection.
+    include(CheckCXXCompilerFlag)
+    foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+        string(MAKE_C_IDENTIFIER "ZAVIR2_HAS${flag}" supported)
+        check_cxx_compiler_flag(${flag} ${supported})
+        if(${supported})
+            add_compile_options(${flag})
+        endif()
+    endforeach()
     add_compile_options(
-        -fstack-protector-strong
-        -fstack-clash-protection
-        -fcf-protection
         -Wformat
         -Werror=format-security
         # The checked libc calls need the optimiser to know the buffers' sizes;
