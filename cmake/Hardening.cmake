@@ -14,12 +14,15 @@ if(ZAVIR2_HARDEN AND NOT ZAVIR2_SANITIZE)
     # As dpkg-buildflags does, each protection only where the target has it:
     # control-flow protection is Intel CET, and some targets lack stack clash
     # protection.
+    # ZAVIR2_PROTECTIONS lists those given, for the packaging checks.
     include(CheckCXXCompilerFlag)
+    set(ZAVIR2_PROTECTIONS)
     foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
         string(MAKE_C_IDENTIFIER "ZAVIR2_HAS${flag}" supported)
         check_cxx_compiler_flag(${flag} ${supported})
         if(${supported})
             add_compile_options(${flag})
+            list(APPEND ZAVIR2_PROTECTIONS ${flag})
         endif()
     endforeach()
     add_compile_options(

@@ -8,7 +8,6 @@
 #include <exception>
 
 #include <QFileInfo>
-#include <QFont>
 #include <QIcon>
 #include <QIconEngine>
 #include <QLibraryInfo>
@@ -95,6 +94,13 @@ QImage ReadPixels(const QString& path) {
     return image;
 }
 
+QFont StandInFont(int pixelSize, bool bold) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 QString ApplicationTitle(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const QString stem = name.left(name.indexOf(QLatin1Char('.')));
@@ -117,12 +123,9 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
     setWindowIcon(icon);
     // Dialogs use the application's font, and a field lays out its text in it
     // before its own font applies: the stand-in face, or the system's default
-    // face would be loaded too, for nothing, at the size of the window's font
-    // and of the system's message font at 96 pixels per inch (8 points), so
-    // that it is one font prepared rather than two.
-    QFont font(QString::fromLatin1(StandInFace));
-    font.setPixelSize(11);
-    setFont(font);
+    // face would be loaded too, for nothing; at the window's size, so that it
+    // is one font prepared rather than two.
+    setFont(StandInFont());
 }
 
 QString TApplication::Title() {

@@ -6,13 +6,17 @@
 #include <functional>
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QString>
 
 // The face the program uses in place of the designed "Arial Unicode MS" and
 // "MS Sans Serif", which Linux does not have: it has Cyrillic letters and
-// Arial's metrics.
-inline constexpr char StandInFace[] = "Liberation Sans";
+// Arial's metrics. It is asked for by name, because a substitution would first
+// send the font database looking for the designed faces, which costs a
+// noticeable part of the start-up. The default size, 11 pixels, is 8 points at
+// 96 pixels per inch: the window's text and the system's message font.
+QFont StandInFont(int pixelSize = 11, bool bold = false);
 
 // A picture from the program's resources, stored as its decoded pixels (see
 // tools/pixels.cpp), so that no image decoder runs and no image plugin is

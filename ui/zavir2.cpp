@@ -81,14 +81,9 @@ const TControl Controls[] = {
 };
 // clang-format on
 
-// The stand-in face is asked for by name, because a substitution would first
-// send the font database looking for the designed faces, which costs a
-// noticeable part of the start-up.
 QFont MakeFont(TFontKind kind) {
-    QFont font(QString::fromLatin1(StandInFace));
-    font.setPixelSize(kind == Heading || kind == HeadingBold ? 16 : 11);
-    font.setBold(kind == HeadingBold);
-    return font;
+    return kind == Heading || kind == HeadingBold ? StandInFont(16, kind == HeadingBold)
+                                                  : StandInFont();
 }
 
 // The photograph at its natural size of 213 x 198; on a high-density screen

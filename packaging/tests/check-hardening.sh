@@ -14,11 +14,13 @@
 # program with no stack frame large enough to need a probe; it does not fail.
 # As those three answers cannot tell a flag that was given from one that was
 # not, the built programs' debug information, where there is any, must show
-# every C++ unit compiled with stack clash and control-flow protection.
-# Usage: check-hardening.sh DEB_DIR CXX_COMPILER BUILT_PROGRAM...
+# every C++ unit compiled with each of PROTECTIONS, the code-generation flags
+# the build gave (those the target has).
+# Usage: check-hardening.sh DEB_DIR CXX_COMPILER "PROTECTIONS" BUILT_PROGRAM...
 set -euo pipefail
 dir=$1 compiler=$2
-shift 2
+read -r -a protections <<<"$3"
+shift 3
 
 shopt -s nullglob
 debs=("$dir"/*.deb)
@@ -70,7 +72,7 @@ for program in "$@"; do
         echo "${program##*/} was built without debug information: its flags are not checked"
         continue
     fi
-    for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection; do
+    for flag in "${protections[@]}"; do
         if grep -qv -- "$flag" <<<"$producers"; then
             echo "FAIL: parts of ${program##*/} were compiled without $flag" >&2
             status=1
