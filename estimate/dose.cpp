@@ -173,9 +173,9 @@ TDoseOutcome CalculateDose(const TDoseInput& input) {
     CheckAnswers(input);
     TDoseOutcome outcome;
 
-    // Each field is read just before the step that first uses it, so a bad
-    // text keeps the corrections made before it. The arithmetic has no events
-    // of its own and runs once all three are read.
+    // The fields are read in order, and a bad text ends the calculation with
+    // the corrections made before it kept. The arithmetic has no events of its
+    // own, so it runs once all three are read.
     const auto strength = ReadField(input, TDoseField::Strength, StrengthRange, outcome);
     if (!strength) {
         return outcome;
