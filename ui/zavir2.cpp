@@ -4,6 +4,7 @@
 #include "menustyle.h"
 #include "radiogroup.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QWindow>
@@ -306,10 +308,21 @@ void TZavir2::N3Click() {
     ShowMessage(QString::fromUtf8(WarningText));
 }
 
+QRect TZavir2::StartFrame(const QMargins& frame, int menuBarHeight, const QRect& available) {
+    const QSize needed = ClientExtent.grownBy({0, menuBarHeight, 0, 0}).grownBy(frame);
+    const QSize size = DesignedFrame.size().expandedTo(needed).boundedTo(available.size());
+    const QPoint lastCorner =
+        available.bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1);
+    return {QPoint(std::clamp(DesignedFrame.left(), available.left(), lastCorner.x()),
+                   std::clamp(DesignedFrame.top(), available.top(), lastCorner.y())),
+            size};
+}
+
 // The designed size is the outer one: once the frame is known, the client
-// gives up the frame's share. A window manager tells the frame's size only
-// after the window is shown, when it moves the window into its frame; that is
-// still before the first paint, so the window is never seen at another size.
+// gives up the frame's share, unless the frame is so thick that the controls
+// would no longer fit. A window manager tells the frame's size only after the
+// window is shown, when it moves the window into its frame; that is still
+// before the first paint, so the window is never seen at another size.
 void TZavir2::FitIntoDesignedFrame() {
     if (FrameFitted || windowHandle() == nullptr) {
         return;
@@ -319,7 +332,10 @@ void TZavir2::FitIntoDesignedFrame() {
         return;
     }
     FrameFitted = true;
-    resize(DesignedFrame.size().shrunkBy(frame));
+    const QRect outer =
+        StartFrame(frame, menuBar()->sizeHint().height(), screen()->availableGeometry());
+    resize(outer.size().shrunkBy(frame));
+    move(outer.topLeft());
 }
 
 void TZavir2::showEvent(QShowEvent* event) {

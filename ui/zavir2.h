@@ -21,6 +21,13 @@ public:
 
     explicit TZavir2(QWidget* parent = nullptr);
 
+    // Where the frame goes once its margins are known: the designed place
+    // and outer size, grown by what a thicker frame takes from the client
+    // area, so that the menu bar of `menuBarHeight` and the controls' extent
+    // fit below it; then clamped to the screen's `available` area, wholly on
+    // it.
+    static QRect StartFrame(const QMargins& frame, int menuBarHeight, const QRect& available);
+
     // "РАСЧЕТ": reads the fields and answers, runs the estimate and carries
     // out its notices, corrections and result in order. A field that is not a
     // whole number ends it with the error report, earlier corrections kept.

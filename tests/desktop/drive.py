@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives the installed zavir2 from outside, as an assistive tool would.
 
-Usage: drive.py ZAVIR2 SCREENSHOT [--window-manager]
+Usage: drive.py ZAVIR2 SCREENSHOT [--window-manager] [--scale FACTOR]
 
 Runs in an X server (DISPLAY) and a D-Bus session (dbus-run-session). Starts
 the program with its accessibility bridge on, finds controls in the AT-SPI
@@ -9,8 +9,13 @@ tree by name, presses, types and reads through it, closes notices with Enter,
 and closes the main window the way a window manager's close box does. Reads
 from the X server where the main window and a notice sit, frames included.
 Saves a screenshot of the screen. With --window-manager, first waits for the
-window manager started beside it to take over the screen. Exits 0 when
-everything held, 1 with a message on the first thing that did not.
+window manager started beside it to take over the screen, and checks that the
+window opens whole: its frame at the designed place, at the designed outer
+size or grown by what a thick frame leaves missing, every control within the
+client area and no scroll bar. With --scale, runs the program at that scale
+factor (a screen too small for the window), where the window must open wholly
+on the screen. Exits 0 when everything held, 1 with a message on the first
+thing that did not.
 """
 import os
 import subprocess
@@ -158,6 +163,54 @@ def wait_for_window_manager(x):
              lambda: x.screen().root.get_full_property(check_atom, X.AnyPropertyType))
 
 
+def frame_extents(x, title):
+    """The frame's (left, right, top, bottom) around the window named `title`."""
+    extents = client_window(x, title).get_full_property(
+        x.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
+    return tuple(extents.value) if extents is not None else (0, 0, 0, 0)
+
+
+def extents_of(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def inside(inner, outer):
+    return (inner[0] >= outer[0] and inner[1] >= outer[1]
+            and inner[0] + inner[2] <= outer[0] + outer[2]
+            and inner[1] + inner[3] <= outer[1] + outer[3])
+
+
+def check_whole(x, frame, title):
+    """The window as it opens under a window manager: at 207,30 with the
+    outer size 578 x 461 where the frame leaves the controls (561 x 413) and
+    the menu bar room, grown by exactly what is missing where it does not;
+    every control inside the client area, and no scroll bar."""
+    left, right, top, bottom = frame_extents(x, title)
+    menu_bar = find(frame, pyatspi.ROLE_MENU_BAR)
+    check(menu_bar is not None, "no menu bar")
+    menu_height = extents_of(menu_bar)[3]
+    wanted = (207, 30, max(578, 561 + left + right), max(461, 413 + menu_height + top + bottom))
+    wait_for_frame(x, title, lambda found: found == wanted,
+                   "the window's frame at %d,%d %dx%d" % wanted)
+    client = wanted[0] + left, wanted[1] + top, wanted[2] - left - right, wanted[3] - top - bottom
+    cut = [f"{n.name or n.getRoleName()} at {extents_of(n)}" for n in walk(frame)
+           if n.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_SCROLL_BAR)
+           and n.getState().contains(pyatspi.STATE_SHOWING) and not inside(extents_of(n), client)]
+    check(not cut, f"outside the client area {client}: " + ", ".join(cut))
+    bars = [extents_of(n) for n in walk(frame)
+            if n.getRole() == pyatspi.ROLE_SCROLL_BAR and n.getState().contains(pyatspi.STATE_SHOWING)]
+    check(not bars, f"scroll bars shown at {bars}")
+
+
+def check_on_screen(x, screen, title):
+    """The window as it opens on a screen smaller than it: wholly on it."""
+    wait_for_frame(x, title,
+                   lambda found: found is not None and inside(
+                       found, (0, 0, screen.width_in_pixels, screen.height_in_pixels)),
+                   "the window's frame wholly on the screen")
+
+
 def close_main_window(x, title):
     protocols = x.intern_atom("WM_PROTOCOLS")
     delete = x.intern_atom("WM_DELETE_WINDOW")
@@ -172,21 +225,31 @@ def close_main_window(x, title):
 def main():
     program, screenshot = sys.argv[1], sys.argv[2]
     x = display.Display()
-    if "--window-manager" in sys.argv[3:]:
+    options = sys.argv[3:]
+    managed = "--window-manager" in options
+    scale = options[options.index("--scale") + 1] if "--scale" in options else None
+    if managed:
         wait_for_window_manager(x)
     screen = x.screen()
     title = os.path.basename(program).split(".")[0]
     title = title[:1] + title[1:].lower()
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    if scale is not None:
+        environment["QT_SCALE_FACTOR"] = scale
     process = subprocess.Popen([program], env=environment)
     try:
         app = wait_for("zavir2 in the accessibility tree", lambda: application(process.pid))
         frame = wait_for("the window", lambda: find(app, pyatspi.ROLE_FRAME, "Zavir2"))
-        # The designed place and outer size, whatever frame the window manager
-        # gives the window.
-        wait_for_frame(x, "Zavir2", lambda found: found == (207, 30, 578, 461),
-                       "the window's frame at 207,30 578x461")
+        if scale is not None:
+            check_on_screen(x, screen, "Zavir2")
+        elif managed:
+            check_whole(x, frame, "Zavir2")
+        else:
+            # Unframed, the window is its client area: at the designed place
+            # and size.
+            wait_for_frame(x, "Zavir2", lambda found: found == (207, 30, 578, 461),
+                           "the window at 207,30 578x461")
 
         unnamed = [f"{n.getRoleName()} at {n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)}"
                    for n in walk(frame)

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs the staged zavir2 in a real X server with a session bus and its
 # accessibility bridge on, and drives it through the AT-SPI tree; with a
-# window manager, under that window manager.
-# Usage: real_x_test.sh STAGED_ZAVIR2 SCREENSHOT [WINDOW_MANAGER]
+# window manager (a command, arguments included), under that window manager,
+# on a screen of the given size at the given scale factor.
+# Usage: real_x_test.sh STAGED_ZAVIR2 SCREENSHOT [WINDOW_MANAGER [SCALE]]
 set -euo pipefail
 program=$1
 screenshot=$2
 window_manager=${3:-}
+scale=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 mkdir -p "$(dirname "$screenshot")"
@@ -32,12 +34,23 @@ if ! [ -s "$work/display" ]; then
 fi
 export DISPLAY=":$(cat "$work/display")"
 
-drive=("$here/drive.py" "$program" "$screenshot")
-if [ -n "$window_manager" ]; then
-    "$window_manager" >"$work/window-manager.log" 2>&1 &
-    pids+=("$!")
-    drive+=(--window-manager)
-fi
-
 # Debian's pyatspi runs under Debian's own Python.
-dbus-run-session -- /usr/bin/python3 "${drive[@]}"
+drive=(/usr/bin/python3 "$here/drive.py" "$program" "$screenshot")
+[ -n "$scale" ] && drive+=(--scale "$scale")
+if [ -z "$window_manager" ]; then
+    dbus-run-session -- "${drive[@]}"
+    exit
+fi
+# The window manager runs in the session too: Xfce's keeps its settings
+# behind the session bus, and waits for them.
+drive+=(--window-manager)
+log=$work/window-manager.log
+# shellcheck disable=SC2016 # expanded by the session's shell
+dbus-run-session -- bash -c '$1 >"$2" 2>&1 & manager=$!; shift 2
+    status=0; "$@" || status=$?; kill $manager; exit $status' \
+    session "$window_manager" "$log" "${drive[@]}" || {
+    status=$?
+    echo "window manager's log:" >&2
+    cat "$log" >&2
+    exit $status
+}

@@ -305,6 +305,42 @@ private Q_SLOTS:
         QCOMPARE(edit->mapTo(Window.get(), QPoint()), before);
     }
 
+    // Frames as window managers draw them (left, top, right, bottom) under a
+    // menu bar of 20 pixels: the controls need 561 x 433 inside the frame.
+    void startFrameFitsTheControls_data() {
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen(0, 0, 1024, 768);
+        QTest::newRow("thin frame: as designed")
+            << QMargins(1, 20, 1, 4) << screen << QRect(207, 30, 578, 461);
+        QTest::newRow("frame taking exactly the spare room")
+            << QMargins(8, 24, 9, 4) << screen << QRect(207, 30, 578, 461);
+        QTest::newRow("taller title bar: grows by what is missing")
+            << QMargins(5, 29, 5, 5) << screen << QRect(207, 30, 578, 467);
+        QTest::newRow("thick sides: grows wider")
+            << QMargins(10, 20, 10, 4) << screen << QRect(207, 30, 581, 461);
+        QTest::newRow("client-side decoration")
+            << QMargins(3, 30, 3, 3) << screen << QRect(207, 30, 578, 466);
+        QTest::newRow("screen at an offset")
+            << QMargins(1, 20, 1, 4) << QRect(1024, 0, 1280, 1024) << QRect(1024, 30, 578, 461);
+        QTest::newRow("too low: moved up")
+            << QMargins(1, 20, 1, 4) << QRect(0, 0, 1024, 480) << QRect(207, 19, 578, 461);
+        QTest::newRow("too narrow: moved left")
+            << QMargins(1, 20, 1, 4) << QRect(0, 0, 640, 768) << QRect(62, 30, 578, 461);
+        QTest::newRow("smaller than the window: clamped to it")
+            << QMargins(1, 20, 1, 4) << QRect(0, 0, 512, 384) << QRect(0, 0, 512, 384);
+        QTest::newRow("panel above: below it")
+            << QMargins(1, 20, 1, 4) << QRect(0, 40, 1024, 728) << QRect(207, 40, 578, 461);
+    }
+
+    void startFrameFitsTheControls() {
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(TZavir2::StartFrame(frame, 20, available), expected);
+    }
+
     // --- the calculation ------------------------------------------------------
 
     void calculatesTheInitialValues() {
