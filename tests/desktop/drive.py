@@ -164,10 +164,14 @@ def wait_for_window_manager(x):
 
 
 def frame_extents(x, title):
-    """The frame's (left, right, top, bottom) around the window named `title`."""
-    extents = client_window(x, title).get_full_property(
-        x.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
-    return tuple(extents.value) if extents is not None else (0, 0, 0, 0)
+    """The frame's (left, right, top, bottom) that the window manager puts
+    around the window named `title`, once it has framed it."""
+    atom = x.intern_atom("_NET_FRAME_EXTENTS")
+
+    def probe():
+        extents = client_window(x, title).get_full_property(atom, X.AnyPropertyType)
+        return tuple(extents.value) if extents is not None else None
+    return wait_for("the window manager to frame " + title, probe)
 
 
 def extents_of(node):

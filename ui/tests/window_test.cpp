@@ -84,7 +84,16 @@ private Q_SLOTS:
     void opensWithItsDesignedValues() {
         QCOMPARE(Window->objectName(), QStringLiteral("Zavir2"));
         QCOMPARE(Window->windowTitle(), QStringLiteral("Zavir2"));
-        QCOMPARE(Window->frameGeometry(), TZavir2::DesignedFrame);
+        // At the designed place and size, or wholly on a screen smaller than
+        // that (the offscreen screen at scale 2).
+        const QRect screen = Window->screen()->availableGeometry();
+        if (screen.contains(TZavir2::DesignedFrame)) {
+            QCOMPARE(Window->frameGeometry(), TZavir2::DesignedFrame);
+        } else {
+            QCOMPARE(Window->frameGeometry(), screen.intersected(Window->frameGeometry()));
+            QCOMPARE(Window->frameGeometry().size(),
+                     TZavir2::DesignedFrame.size().boundedTo(screen.size()));
+        }
         QCOMPARE(Text("Edit1"), QStringLiteral("40"));
         QCOMPARE(Text("Edit3"), QStringLiteral("20"));
         QCOMPARE(Text("Edit2"), QStringLiteral("70"));
