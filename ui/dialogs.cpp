@@ -5,10 +5,13 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -103,6 +106,45 @@ private:
     bool FrameKnown = false;
 };
 
+// On Wayland a window's frame is drawn by the program itself, and Qt's frame
+// there offers minimise and maximise boxes whatever the window asks for: a
+// notice minimised there could not be brought back, with the window behind it
+// blocked. There a dialog goes without Qt's frame and draws its own caption
+// bar, with its title and a close box only.
+bool DrawsOwnCaption() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+class TCaptionBar : public QWidget {
+public:
+    TCaptionBar(const QString& caption, QDialog* dialog) : QWidget(dialog) {
+        setObjectName(QStringLiteral("Caption"));
+        setBackgroundRole(QPalette::Mid);
+        setAutoFillBackground(true);
+        auto* title = new QLabel(caption, this);
+        title->setTextFormat(Qt::PlainText);
+        auto* close = new QToolButton(this);
+        close->setObjectName(QStringLiteral("CloseBox"));
+        close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+        close->setAutoRaise(true);
+        close->setFocusPolicy(Qt::NoFocus);
+        close->setAccessibleName(QStringLiteral("Закрыть"));
+        QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 2, 2, 2);
+        row->addWidget(title, 1);
+        row->addWidget(close);
+    }
+
+protected:
+    // Dragging the bar moves the dialog, as a frame's title bar would.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
+            window()->windowHandle()->startSystemMove();
+        }
+    }
+};
+
 void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
                 const QString& objectName) {
     QWidget* over = QApplication::activeWindow();
@@ -114,6 +156,11 @@ void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    if (DrawsOwnCaption()) {
+        dialog.setWindowFlag(Qt::FramelessWindowHint);
+        layout->setMenuBar(new TCaptionBar(caption, &dialog));
+    }
 
     auto* row = new QHBoxLayout;
     if (!icon.isNull()) {
@@ -131,7 +178,6 @@ void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
 
-    auto* layout = new QVBoxLayout(&dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(row);
     layout->addWidget(ok, 0, Qt::AlignHCenter);

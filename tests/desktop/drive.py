@@ -96,7 +96,9 @@ def notice(app, caption):
     def probe():
         for dialog in top_windows(app, pyatspi.ROLE_DIALOG):
             if dialog.name == caption:
-                labels = [n for n in walk(dialog) if n.getRole() == pyatspi.ROLE_LABEL and n.name]
+                # Past the caption, where the dialog draws its own caption bar.
+                labels = [n for n in walk(dialog)
+                          if n.getRole() == pyatspi.ROLE_LABEL and n.name and n.name != caption]
                 if labels:
                     return dialog, labels[0].name
         return None
@@ -197,7 +199,13 @@ def check_whole(x, frame, title):
     wanted = (207, 30, max(578, 561 + left + right), max(461, 413 + menu_height + top + bottom))
     wait_for_frame(x, title, lambda found: found == wanted,
                    "the window's frame at %d,%d %dx%d" % wanted)
-    client = wanted[0] + left, wanted[1] + top, wanted[2] - left - right, wanted[3] - top - bottom
+    check_all_shown(frame, (wanted[0] + left, wanted[1] + top,
+                            wanted[2] - left - right, wanted[3] - top - bottom))
+
+
+def check_all_shown(frame, client):
+    """Every control of the window inside its `client` area, and no scroll
+    bar shown."""
     cut = [f"{n.name or n.getRoleName()} at {extents_of(n)}" for n in walk(frame)
            if n.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_SCROLL_BAR)
            and n.getState().contains(pyatspi.STATE_SHOWING) and not inside(extents_of(n), client)]
