@@ -59,7 +59,7 @@ using enum TFontKind;
 // The rows are in tab order: the keyboard visits the fields, the groups and
 // the button in the order they come here, and skips labels and the picture.
 // clang-format off
-const TControl Controls[] = {
+constexpr TControl Controls[] = {
     {.Name = "Edit1",        .Kind = TKind::Field,   .Geometry = {110, 16, 33, 23},   .Field = TDoseField::Strength, .MaxLength = 3},
     {.Name = "Edit2",        .Kind = TKind::Field,   .Geometry = {7, 206, 121, 23},   .Field = TDoseField::Weight},
     {.Name = "RadioGroup1",  .Kind = TKind::Group,   .Geometry = {156, 215, 189, 57}, .Choice = TChoice::Smoking},
@@ -82,6 +82,58 @@ const TControl Controls[] = {
     {.Name = "Image2",       .Kind = TKind::Picture, .Geometry = {352, 16, 209, 193}, .Text = "Бутылка и стакан"},
 };
 // clang-format on
+
+// The window looks up each field and each question through the table, so
+// the table must hold each exactly once, a caption only after the field it
+// names, and one result label.
+constexpr int CountRows(TKind kind, auto matches) {
+    int count = 0;
+    for (const TControl& row : Controls) {
+        count += row.Kind == kind && matches(row) ? 1 : 0;
+    }
+    return count;
+}
+
+constexpr bool EachFieldOnce() {
+    for (TDoseField field : {TDoseField::Strength, TDoseField::Age, TDoseField::Weight}) {
+        if (CountRows(TKind::Field, [field](const TControl& row) { return row.Field == field; }) !=
+            1) {
+            return false;
+        }
+    }
+    return CountRows(TKind::Field, [](const TControl&) { return true; }) == 3;
+}
+
+constexpr bool EachQuestionOnce() {
+    for (std::size_t i = 0; i < zavir2::ChoiceCount; ++i) {
+        if (CountRows(TKind::Group, [i](const TControl& row) {
+                return static_cast<std::size_t>(row.Choice) == i;
+            }) != 1) {
+            return false;
+        }
+    }
+    return CountRows(TKind::Group, [](const TControl&) { return true; }) ==
+           static_cast<int>(zavir2::ChoiceCount);
+}
+
+constexpr bool CaptionsFollowTheirFields() {
+    bool made[3] = {};
+    for (const TControl& row : Controls) {
+        const auto field = static_cast<std::size_t>(row.Field);
+        if (row.Kind == TKind::Field) {
+            made[field] = true;
+        } else if (row.Kind == TKind::Caption && !made[field]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(EachFieldOnce(), "each number field once in the control table");
+static_assert(EachQuestionOnce(), "each question once in the control table");
+static_assert(CaptionsFollowTheirFields(), "a caption comes after the field it names");
+static_assert(CountRows(TKind::Result, [](const TControl&) { return true; }) == 1,
+              "one result label");
 
 QFont MakeFont(TFontKind kind) {
     return kind == Heading || kind == HeadingBold ? StandInFont(16, kind == HeadingBold)
