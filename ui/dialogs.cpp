@@ -1,10 +1,13 @@
 #include "dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -145,9 +148,24 @@ protected:
     }
 };
 
+// The window a dialog belongs to, so that it stays above it and on its
+// screen: the active one, or, when none of the program's windows is active
+// (a screen reader pressing a button while another program has the focus),
+// the main window.
+QWidget* Owner() {
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto main = std::find_if(windows.begin(), windows.end(), [](QWidget* window) {
+        return qobject_cast<QMainWindow*>(window) != nullptr && window->isVisible();
+    });
+    return main != windows.end() ? *main : nullptr;
+}
+
 void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
                 const QString& objectName) {
-    QWidget* over = QApplication::activeWindow();
+    QWidget* over = Owner();
     QScreen* screen = over != nullptr ? over->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();
     TCentredDialog dialog(over, available);

@@ -21,8 +21,9 @@ struct TSeenDialog {
     QString Text;
     bool HasIcon = false;
     QStringList Buttons;
-    QRect Geometry; // the frame's
-    QRect OkButton; // in screen coordinates
+    QRect Geometry;           // the frame's
+    QWidget* Owner = nullptr; // the window it belongs to
+    QRect OkButton;           // in screen coordinates
     int TextWidth = 0;
 };
 
@@ -90,6 +91,7 @@ private:
             seen.Buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : "");
         }
         seen.Geometry = dialog->frameGeometry();
+        seen.Owner = dialog->parentWidget();
         if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"))) {
             seen.OkButton = QRect(ok->mapToGlobal(QPoint()), ok->size());
         }

@@ -631,6 +631,34 @@ private Q_SLOTS:
         QVERIFY(qAbs(notice.Geometry.center().y() - screen.center().y()) <= 1);
     }
 
+    // A notice belongs to the window, whichever of the program's windows is
+    // active, and when none is (a screen reader pressing "РАСЧЕТ" while
+    // another program has the focus).
+    void noticeBelongsToTheWindow_data() {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("window active") << true;
+        QTest::newRow("no window active") << false;
+    }
+
+    void noticeBelongsToTheWindow() {
+        QFETCH(bool, active);
+        if (active) {
+            Activate();
+        } else {
+            // Another window takes the focus, and goes.
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        QCOMPARE(QApplication::activeWindow() == Window.get(), active);
+        Guard.Expect();
+        SetText("Edit1", QStringLiteral("3"));
+        Calculate();
+        QCOMPARE(Guard.Seen().size(), 1);
+        QCOMPARE(Guard.Seen()[0].Owner, Window.get());
+    }
+
     // The rule itself is the estimate's, tested there with its edge cases.
     void errorReportAddsThePeriodRule() {
         Guard.Expect();
