@@ -16,7 +16,8 @@ fi
 scripts/deps.sh bench
 
 build=${BENCH_BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZAVIR2_BENCH=ON \
+    >/dev/null
 cmake --build "$build" --target estimate_bench first_paint_zavir2 first_paint_bare click_bench
 
 # Debian's own interpreter where there is one: the scripts need nothing else.

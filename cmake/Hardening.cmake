@@ -29,7 +29,10 @@ if(ZAVIR2_HARDEN AND NOT ZAVIR2_SANITIZE)
         -Wformat
         -Werror=format-security
         # The checked libc calls need the optimiser to know the buffers' sizes;
-        # without it glibc warns and checks nothing.
+        # without it glibc warns and checks nothing. The level is undefined
+        # first: some compilers define their own (Ubuntu's GCC, 3 since 24.04),
+        # and redefining it warns, an error with ZAVIR2_WERROR.
+        $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
         $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
     add_link_options(-Wl,-z,relro -Wl,-z,now)
     set(ZAVIR2_HARDENED ON)

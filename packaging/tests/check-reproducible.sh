@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package twice from copies of the sources in two folders
 # of different names, made at different times, and checks that both packages
-# are the same to the byte. On a difference it names the first member that
-# differs: the ar member, then the file in it, and how.
+# are the same to the byte. The second folder has been built before, without
+# SOURCE_DATE_EPOCH, as the test command leaves it when the README's recipe
+# follows: what that build made, and when, must not show in the package. On
+# a difference it names the first member that differs: the ar member, then
+# the file in it, and how.
 # SOURCE_DATE_EPOCH is the time of the last commit, as for a release, unless
-# it is set already. Only the shipped programs are built, in the default
-# configuration (RelWithDebInfo), that of the package the README describes.
+# it is set already. The build is the README's, in the default configuration
+# (RelWithDebInfo) without the tests.
 # Usage: check-reproducible.sh CMAKE CPACK SOURCE_DIR WORK_DIR
 set -euo pipefail
 cmake=$1 cpack=$2 source=$3 work=$4
@@ -31,21 +34,22 @@ copy_sources() {
         tar -C "$1" -xmf -
 }
 
+# Usage: build TREE [built-before]
 build() {
     local tree=$1
     copy_sources "$tree"
-    # The install step depends on nothing but what it installs: the programs
-    # and the compressed pages, not the benchmarks.
-    "$cmake" -S "$tree" -B "$tree/build" -G Ninja \
-        -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-    "$cmake" --build "$tree/build" --target zavir2 zavir2-cli zavir2_docs >/dev/null
+    "$cmake" -S "$tree" -B "$tree/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+    if [ "${2:-}" = built-before ]; then
+        env -u SOURCE_DATE_EPOCH "$cmake" --build "$tree/build" >/dev/null
+    fi
+    "$cmake" --build "$tree/build" >/dev/null
     "$cpack" --config "$tree/build/CPackConfig.cmake" -G DEB -B "$tree/deb" >/dev/null
 }
 
 started=$(date +%s)
 build "$work/first/zavir2"
 sleep 1
-build "$work/second-build/sources/zavir2-copy"
+build "$work/second-build/sources/zavir2-copy" built-before
 echo "two builds in $(($(date +%s) - started)) s (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
 
 one=("$work"/first/zavir2/deb/*.deb)
