@@ -10,12 +10,14 @@ core=(cmake ninja-build g++ libboost-dev)
 # translation, for Qt's own texts in the window.
 build=("${core[@]}" pkg-config qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
-# in a real X server driven through the accessibility tree, bare and under a
-# window manager (openbox). xauth: xvfb-run needs it, and it is only a
+# in a real X server driven through the accessibility tree, bare and under the
+# window managers of three desktops (openbox, Xfce's xfwm4, GNOME's metacity),
+# and natively on Wayland under weston (qt6-wayland: Qt's Wayland platform). xauth: xvfb-run needs it, and it is only a
 # recommendation of xvfb. devscripts: hardening-check. git: the last commit's
 # time, which the reproducibility check builds with.
 test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
-    devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick)
+    devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick
+    xfwm4 metacity weston qt6-wayland)
 fuzz=(clang libclang-rt-dev)
 # The start-up benchmark runs its probes as on a desktop: in an X server with
 # a session bus and the accessibility bus, and watches their first frame
