@@ -262,6 +262,7 @@ def main():
             # and size.
             wait_for_frame(x, "Zavir2", lambda found: found == (207, 30, 578, 461),
                            "the window at 207,30 578x461")
+        opened = frame_geometry(x, "Zavir2")
 
         unnamed = [f"{n.getRoleName()} at {n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)}"
                    for n in walk(frame)
@@ -309,7 +310,8 @@ def main():
         if process.poll() is None:
             subprocess.run(["import", "-window", "root", screenshot + ".failed.png"])
             process.kill()
-    print("passed: button, result, notice and correction, warning, exit status 0")
+    print("passed: frame %s, button, result, notice and correction, warning, exit status 0"
+          % (opened,))
     return 0
 
 
