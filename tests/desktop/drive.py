@@ -24,6 +24,7 @@ import time
 
 import pyatspi
 from Xlib import X, display, protocol
+from Xlib.error import XError
 
 TIMEOUT = 20.0
 
@@ -121,10 +122,13 @@ def client_window(x, title):
     pending = [x.screen().root]
     while pending:
         window = pending.pop()
-        if (window.get_wm_name() == title
-                and window.get_attributes().map_state == X.IsViewable):
-            return window
-        pending.extend(window.query_tree().children)
+        try:
+            if (window.get_wm_name() == title
+                    and window.get_attributes().map_state == X.IsViewable):
+                return window
+            pending.extend(window.query_tree().children)
+        except XError:  # a window that went while we looked, such as a closed notice's frame
+            continue
     return None
 
 
