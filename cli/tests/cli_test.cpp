@@ -61,9 +61,31 @@ private:
     int Descriptor;
 };
 
+// Where the program's standard output goes.
+enum class TOut {
+    File,   // a file that the test reads afterwards
+    Full,   // /dev/full: every write fails for want of space
+    Closed, // no descriptor 1 at all
+};
+
+// In the child: standard output where the case wants it.
+bool RedirectOut(TOut to, const TStreamFile& file) {
+    switch (to) {
+    case TOut::File:
+        return dup2(file.Fd(), STDOUT_FILENO) >= 0;
+    case TOut::Full: {
+        const int full = open("/dev/full", O_WRONLY);
+        return full >= 0 && dup2(full, STDOUT_FILENO) >= 0 && close(full) == 0;
+    }
+    case TOut::Closed:
+        return close(STDOUT_FILENO) == 0;
+    }
+    return false;
+}
+
 // Starts the program with exactly these arguments (no shell in between) and
 // waits for it.
-TRun RunCli(const std::vector<std::string>& arguments) {
+TRun RunCli(const std::vector<std::string>& arguments, TOut to = TOut::File) {
     const TStreamFile out;
     const TStreamFile err;
     std::vector<char*> argv;
@@ -82,7 +104,7 @@ TRun RunCli(const std::vector<std::string>& arguments) {
         ThrowSystemError("fork");
     }
     if (child == 0) {
-        if (dup2(out.Fd(), STDOUT_FILENO) >= 0 && dup2(err.Fd(), STDERR_FILENO) >= 0) {
+        if (RedirectOut(to, out) && dup2(err.Fd(), STDERR_FILENO) >= 0) {
             execv(argv[0], argv.data());
         }
         _exit(127);
@@ -210,6 +232,39 @@ const TCliCase Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Cli, ::testing::ValuesIn(Cases), RowName());
+
+// Standard output that cannot take what is written: the reason on standard
+// error and a status of its own, whatever was to be written.
+struct TWriteFailureCase : TNamedRow {
+    std::vector<std::string> Arguments;
+    TOut To;
+    std::string Err;
+};
+
+class CliWriteFailure : public ::testing::TestWithParam<TWriteFailureCase> {};
+
+TEST_P(CliWriteFailure, IsReportedWithStatus3) {
+    const TWriteFailureCase& c = GetParam();
+    const TRun run = RunCli(c.Arguments, c.To);
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Err, c.Err);
+}
+
+const std::string NoSpace =
+    "zavir2-cli: cannot write to standard output: No space left on device\n";
+const std::string NoDescriptor =
+    "zavir2-cli: cannot write to standard output: Bad file descriptor\n";
+
+const TWriteFailureCase WriteFailureCases[] = {
+    {"ResultToFullDevice", {}, TOut::Full, NoSpace},
+    {"ResultToClosedOutput", {}, TOut::Closed, NoDescriptor},
+    {"NoticeThenResultToFullDevice", {"--age", "12"}, TOut::Full, "Рановато еще пить\n" + NoSpace},
+    {"HelpToFullDevice", {"--help"}, TOut::Full, NoSpace},
+    {"VersionToClosedOutput", {"--version"}, TOut::Closed, NoDescriptor},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, CliWriteFailure, ::testing::ValuesIn(WriteFailureCases),
+                         RowName());
 
 TEST(CliHelp, ListsEveryQuestionWithNumberedAnswers) {
     const TRun run = RunCli({"--help"});
