@@ -35,7 +35,7 @@ struct TRun {
 // A temporary file for one of the program's streams, removed afterwards.
 class TStreamFile {
 public:
-    TStreamFile() : Descriptor(mkstemp(Path)) {
+    TStreamFile() : Descriptor(mkstemp(Path.data())) {
         if (Descriptor < 0) {
             ThrowSystemError("mkstemp");
         }
@@ -44,7 +44,7 @@ public:
     TStreamFile& operator=(const TStreamFile&) = delete;
     ~TStreamFile() {
         close(Descriptor);
-        std::remove(Path);
+        std::remove(Path.c_str());
     }
 
     int Fd() const { return Descriptor; }
@@ -57,7 +57,8 @@ public:
     }
 
 private:
-    char Path[32] = "/tmp/zavir2-cli-XXXXXX";
+    // GoogleTest's folder for temporary files, from TEST_TMPDIR or TMPDIR.
+    std::string Path = ::testing::TempDir() + "zavir2-cli-XXXXXX";
     int Descriptor;
 };
 
