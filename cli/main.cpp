@@ -3,9 +3,13 @@
 #include "dose.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +22,7 @@ using zavir2::TDoseField;
 constexpr int ExitResult = 0;
 constexpr int ExitConversionFailure = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitWriteFailure = 3;
 
 struct TOption {
     std::string_view Name;
@@ -50,7 +55,7 @@ std::string Term(const TOption& option) {
     return std::string(option.Name) + (takesText ? " TEXT" : " N");
 }
 
-void PrintHelp() {
+void PrintHelp(std::ostream& out) {
     constexpr std::string_view HelpTerm = "-h, --help";
     constexpr std::string_view VersionTerm = "--version";
     std::size_t width = std::max(HelpTerm.size(), VersionTerm.size());
@@ -59,16 +64,16 @@ void PrintHelp() {
     }
     // Every description starts in the same column, two spaces after the
     // longest option; the caller writes the description.
-    const auto printTerm = [width](std::string_view term) -> std::ostream& {
-        return std::cout << "  " << term << std::string(width - term.size() + 2, ' ');
+    const auto printTerm = [width, &out](std::string_view term) -> std::ostream& {
+        return out << "  " << term << std::string(width - term.size() + 2, ' ');
     };
 
     const zavir2::TDoseInput defaults;
-    std::cout << "Usage: zavir2-cli [OPTION]...\n"
-                 "Estimates how many grams of a drink of the given strength you can take.\n"
-                 "A number out of range is corrected with a notice on standard error; the\n"
-                 "result sentence goes to standard output.\n\n"
-                 "A TEXT is taken exactly as given, blanks included; N is an answer's number.\n\n";
+    out << "Usage: zavir2-cli [OPTION]...\n"
+           "Estimates how many grams of a drink of the given strength you can take.\n"
+           "A number out of range is corrected with a notice on standard error; the\n"
+           "result sentence goes to standard output.\n\n"
+           "A TEXT is taken exactly as given, blanks included; N is an answer's number.\n\n";
     for (const TOption& option : Options) {
         if (const auto* field = std::get_if<TDoseField>(&option.Target)) {
             printTerm(Term(option))
@@ -78,15 +83,27 @@ void PrintHelp() {
         const zavir2::TChoiceGroup& group = zavir2::ChoiceGroup(std::get<TChoice>(option.Target));
         printTerm(Term(option)) << group.Caption << "\n";
         for (std::size_t i = 0; i < group.Items.size(); ++i) {
-            std::cout << "      " << i << "  " << group.Items[i].Caption
-                      << (static_cast<int>(i) == group.Default ? "  (default)" : "") << "\n";
+            out << "      " << i << "  " << group.Items[i].Caption
+                << (static_cast<int>(i) == group.Default ? "  (default)" : "") << "\n";
         }
     }
-    std::cout << "\n";
+    out << "\n";
     printTerm(HelpTerm) << "show this help and exit\n";
     printTerm(VersionTerm) << "show the version and exit\n";
-    std::cout << "\nExit status: 0 with a result, 1 when a field is not a whole number,\n"
-                 "2 on a usage error.\n";
+    out << "\nExit status: 0 with a result, 1 when a field is not a whole number,\n"
+           "2 on a usage error, 3 when standard output cannot be written.\n";
+}
+
+// All of standard output in one piece, flushed at once, so that a full disk
+// or a closed descriptor is seen here with its reason and does not end in
+// status 0 with nothing written.
+int WriteOut(std::string_view text, int status) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        std::fflush(stdout) == 0) {
+        return status;
+    }
+    std::cerr << "zavir2-cli: cannot write to standard output: " << std::strerror(errno) << "\n";
+    return ExitWriteFailure;
 }
 
 int ParseIndex(std::string_view name, std::string_view text, const zavir2::TChoiceGroup& group) {
@@ -160,12 +177,13 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     switch (command.Action) {
-    case TCommand::TAction::Help:
-        PrintHelp();
-        return ExitResult;
+    case TCommand::TAction::Help: {
+        std::ostringstream help;
+        PrintHelp(help);
+        return WriteOut(help.str(), ExitResult);
+    }
     case TCommand::TAction::Version:
-        std::cout << "zavir2-cli " ZAVIR2_VERSION "\n";
-        return ExitResult;
+        return WriteOut("zavir2-cli " ZAVIR2_VERSION "\n", ExitResult);
     case TCommand::TAction::Calculate:
         break;
     }
@@ -180,6 +198,5 @@ int main(int argc, char** argv) {
         std::cerr << zavir2::WithReportPeriod(failure->Message) << "\n";
         return ExitConversionFailure;
     }
-    std::cout << outcome.Result()->Sentence << "\n";
-    return ExitResult;
+    return WriteOut(outcome.Result()->Sentence + "\n", ExitResult);
 }

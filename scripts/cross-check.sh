@@ -37,6 +37,10 @@ check() {
     read -r triplet processor qemu <<<"$(target "$arch")"
     local dir=$root/$arch
     mkdir -p "$dir"
+    # Boost.Multiprecision is headers only, the same for every architecture:
+    # the build machine's copy serves, though its package files lie outside
+    # the target's root.
+    local boost=(/usr/lib/"$(g++ -print-multiarch)"/cmake/{Boost,boost_headers}-*)
     cat >"$dir/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR $processor)
@@ -50,6 +54,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(Boost_DIR ${boost[0]})
+set(boost_headers_DIR ${boost[1]})
 EOF
     local cmake=(cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake"
         -DCMAKE_BUILD_TYPE=Release)

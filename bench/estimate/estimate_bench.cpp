@@ -1,10 +1,13 @@
 // Dose calculations per second: for the fresh window, for an input whose three
 // numbers are all corrected, for inputs that stop at a text that is not a
-// number, and for a sweep over a few hundred different inputs.
+// number, and for a sweep over a few hundred different inputs. Then the
+// arithmetic alone, with the estimate's portable type and with long double.
 //
 //   estimate_bench [--benchmark_filter=REGEX] [--benchmark_repetitions=N]
 #include "dose.h"
+#include "dose_value.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstddef>
 #include <cstdio>
@@ -102,6 +105,27 @@ void CalculateSweep(benchmark::State& state) {
     state.counters["results"] = static_cast<double>(results);
 }
 BENCHMARK(CalculateSweep);
+
+// The arithmetic alone, from numbers already in range to q, without reading
+// the texts or writing the sentence: the part of a calculation that the
+// choice of number type decides. On x86 long double is the x87 format, which
+// computes the same values in hardware; the portable type is what the
+// estimate uses on every architecture.
+template <class TNumber> void Arithmetic(benchmark::State& state) {
+    TDoseNumbers numbers{40, 20, 70};
+    std::array<int, ChoiceCount> choices = TDoseInput{}.Choices;
+    for (auto _ : state) {
+        // Inputs the compiler must take as new each time, or it could work
+        // the whole value out once.
+        benchmark::DoNotOptimize(numbers);
+        benchmark::DoNotOptimize(choices);
+        double q = DoseValue<TNumber>(numbers, choices);
+        benchmark::DoNotOptimize(q);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_TEMPLATE(Arithmetic, TExtended);
+BENCHMARK_TEMPLATE(Arithmetic, long double);
 
 } // namespace
 

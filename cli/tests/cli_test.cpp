@@ -2,6 +2,7 @@
 #include "named_rows.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -23,20 +25,70 @@ struct TRun {
     std::string Err;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+// A failed system call fails the test that made it (GoogleTest reports the
+// exception), rather than letting it go on with a descriptor or process that
+// is not there.
+[[noreturn]] void ThrowSystemError(const char* call) {
+    throw std::system_error(errno, std::generic_category(), call);
+}
+
+// A temporary file for one of the program's streams, removed afterwards.
+class TStreamFile {
+public:
+    TStreamFile() : Descriptor(mkstemp(Path.data())) {
+        if (Descriptor < 0) {
+            ThrowSystemError("mkstemp");
+        }
+    }
+    TStreamFile(const TStreamFile&) = delete;
+    TStreamFile& operator=(const TStreamFile&) = delete;
+    ~TStreamFile() {
+        close(Descriptor);
+        std::remove(Path.c_str());
+    }
+
+    int Fd() const { return Descriptor; }
+
+    std::string Read() const {
+        std::ifstream file(Path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+private:
+    // GoogleTest's folder for temporary files, from TEST_TMPDIR or TMPDIR.
+    std::string Path = ::testing::TempDir() + "zavir2-cli-XXXXXX";
+    int Descriptor;
+};
+
+// Where the program's standard output goes.
+enum class TOut {
+    File,   // a file that the test reads afterwards
+    Full,   // /dev/full: every write fails for want of space
+    Closed, // no descriptor 1 at all
+};
+
+// In the child: standard output where the case wants it.
+bool RedirectOut(TOut to, const TStreamFile& file) {
+    switch (to) {
+    case TOut::File:
+        return dup2(file.Fd(), STDOUT_FILENO) >= 0;
+    case TOut::Full: {
+        const int full = open("/dev/full", O_WRONLY);
+        return full >= 0 && dup2(full, STDOUT_FILENO) >= 0 && close(full) == 0;
+    }
+    case TOut::Closed:
+        return close(STDOUT_FILENO) == 0;
+    }
+    return false;
 }
 
 // Starts the program with exactly these arguments (no shell in between) and
 // waits for it.
-TRun RunCli(const std::vector<std::string>& arguments) {
-    char outPath[] = "/tmp/zavir2-cli-out-XXXXXX";
-    char errPath[] = "/tmp/zavir2-cli-err-XXXXXX";
-    const int out = mkstemp(outPath);
-    const int err = mkstemp(errPath);
+TRun RunCli(const std::vector<std::string>& arguments, TOut to = TOut::File) {
+    const TStreamFile out;
+    const TStreamFile err;
     std::vector<char*> argv;
 #ifdef ZAVIR2_CLI_LAUNCHER
     // A cross-build's tests run under an emulator, and so must the program.
@@ -48,23 +100,26 @@ TRun RunCli(const std::vector<std::string>& arguments) {
     }
     argv.push_back(nullptr);
 
-    TRun run;
     const pid_t child = fork();
+    if (child < 0) {
+        ThrowSystemError("fork");
+    }
     if (child == 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execv(argv[0], argv.data());
+        if (RedirectOut(to, out) && dup2(err.Fd(), STDERR_FILENO) >= 0) {
+            execv(argv[0], argv.data());
+        }
         _exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            ThrowSystemError("waitpid");
+        }
+    }
+    TRun run;
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    close(out);
-    close(err);
-    run.Out = ReadAll(outPath);
-    run.Err = ReadAll(errPath);
-    std::remove(outPath);
-    std::remove(errPath);
+    run.Out = out.Read();
+    run.Err = err.Read();
     return run;
 }
 
@@ -72,8 +127,7 @@ struct TCliCase : TNamedRow {
     std::vector<std::string> Arguments;
     int Status;
     std::string Out;
-    std::string Err; // exact, unless ErrContains is set
-    bool ErrContains = false;
+    std::string Err;
 };
 
 class Cli : public ::testing::TestWithParam<TCliCase> {};
@@ -83,12 +137,7 @@ TEST_P(Cli, ExitStatusAndStreams) {
     const TRun run = RunCli(c.Arguments);
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Out, c.Out);
-    if (c.ErrContains) {
-        EXPECT_NE(run.Err.find(c.Err), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "one line expected: " << run.Err;
-    } else {
-        EXPECT_EQ(run.Err, c.Err);
-    }
+    EXPECT_EQ(run.Err, c.Err);
 }
 
 const TCliCase Cases[] = {
@@ -124,13 +173,33 @@ const TCliCase Cases[] = {
      "",
      "Меньше градус не бывает\n'' is not a valid integer value.\n"},
     {"TrailingBlankFails", {"--weight", "70 "}, 1, "", "'70 ' is not a valid integer value.\n"},
-    {"UnknownOption", {"--colour", "red"}, 2, "", "--colour", true},
-    {"PositionalArgument", {"40"}, 2, "", "'40'", true},
-    {"MissingValue", {"--age"}, 2, "", "--age needs a value", true},
-    {"IndexTooLarge", {"--beer", "2"}, 2, "", "--beer takes a number from 0 to 1", true},
-    {"IndexNegative", {"--snacks", "-1"}, 2, "", "--snacks takes a number from 0 to 3", true},
-    {"IndexNotANumber", {"--time", "two"}, 2, "", "--time takes a number from 0 to 2", true},
-    {"IndexWithBlank", {"--sex", " 1"}, 2, "", "--sex takes a number from 0 to 1", true},
+    {"UnknownOption",
+     {"--colour", "red"},
+     2,
+     "",
+     "zavir2-cli: unknown option '--colour' (try --help)\n"},
+    {"PositionalArgument", {"40"}, 2, "", "zavir2-cli: unknown option '40' (try --help)\n"},
+    {"MissingValue", {"--age"}, 2, "", "zavir2-cli: --age needs a value (try --help)\n"},
+    {"IndexTooLarge",
+     {"--beer", "2"},
+     2,
+     "",
+     "zavir2-cli: --beer takes a number from 0 to 1, not '2' (try --help)\n"},
+    {"IndexNegative",
+     {"--snacks", "-1"},
+     2,
+     "",
+     "zavir2-cli: --snacks takes a number from 0 to 3, not '-1' (try --help)\n"},
+    {"IndexNotANumber",
+     {"--time", "two"},
+     2,
+     "",
+     "zavir2-cli: --time takes a number from 0 to 2, not 'two' (try --help)\n"},
+    {"IndexWithBlank",
+     {"--sex", " 1"},
+     2,
+     "",
+     "zavir2-cli: --sex takes a number from 0 to 1, not ' 1' (try --help)\n"},
     {"InvalidUtf8QuotedByteForByte",
      {"--strength", "\xff\xfe"
                     "4\xc0"},
@@ -153,16 +222,50 @@ const TCliCase Cases[] = {
      1,
      "",
      "'" + std::string(100000, '7') + "' is not a valid integer value.\n"},
-    {"InvalidUtf8Option", {"--\xff"}, 2, "", "unknown option", true},
+    {"InvalidUtf8Option", {"--\xff"}, 2, "", "zavir2-cli: unknown option '--\xff' (try --help)\n"},
     {"UsageErrorBeforeCalculation",
      {"--strength", "abc", "--level", "9"},
      2,
      "",
-     "--level takes a number from 0 to 3",
-     true},
+     "zavir2-cli: --level takes a number from 0 to 3, not '9' (try --help)\n"},
+    {"Version", {"--version"}, 0, "zavir2-cli " ZAVIR2_VERSION "\n", ""},
+    {"VersionEndsTheReading", {"--version", "--colour"}, 0, "zavir2-cli " ZAVIR2_VERSION "\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Cli, ::testing::ValuesIn(Cases), RowName());
+
+// Standard output that cannot take what is written: the reason on standard
+// error and a status of its own, whatever was to be written.
+struct TWriteFailureCase : TNamedRow {
+    std::vector<std::string> Arguments;
+    TOut To;
+    std::string Err;
+};
+
+class CliWriteFailure : public ::testing::TestWithParam<TWriteFailureCase> {};
+
+TEST_P(CliWriteFailure, IsReportedWithStatus3) {
+    const TWriteFailureCase& c = GetParam();
+    const TRun run = RunCli(c.Arguments, c.To);
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Err, c.Err);
+}
+
+const std::string NoSpace =
+    "zavir2-cli: cannot write to standard output: No space left on device\n";
+const std::string NoDescriptor =
+    "zavir2-cli: cannot write to standard output: Bad file descriptor\n";
+
+const TWriteFailureCase WriteFailureCases[] = {
+    {"ResultToFullDevice", {}, TOut::Full, NoSpace},
+    {"ResultToClosedOutput", {}, TOut::Closed, NoDescriptor},
+    {"NoticeThenResultToFullDevice", {"--age", "12"}, TOut::Full, "Рановато еще пить\n" + NoSpace},
+    {"HelpToFullDevice", {"--help"}, TOut::Full, NoSpace},
+    {"VersionToClosedOutput", {"--version"}, TOut::Closed, NoDescriptor},
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, CliWriteFailure, ::testing::ValuesIn(WriteFailureCases),
+                         RowName());
 
 TEST(CliHelp, ListsEveryQuestionWithNumberedAnswers) {
     const TRun run = RunCli({"--help"});

@@ -8,6 +8,7 @@
 #include "result_cases.h"
 #include "x87.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -174,6 +175,26 @@ TEST(HardInputs, AreWherePlainDoubleGoesWrong) {
     }
     for (const TResultCase& c : DoubleDiffers) {
         EXPECT_NE(WholeGrams(DoseValue<double>(Numbers(c), c.Choices)), c.Grams) << Describe(c);
+    }
+}
+
+// The sweep files an input that is both a tie and wrong in double in both
+// tables: the ties are only a sample, the other table must hold them all.
+TEST(HardInputs, TiesWherePlainDoubleGoesWrongAreInItsTable) {
+    if (FLT_EVAL_METHOD != 0) {
+        GTEST_SKIP() << "double operations are evaluated wider here (FLT_EVAL_METHOD "
+                     << FLT_EVAL_METHOD << ")";
+    }
+    for (const TResultCase& tie : Ties) {
+        if (WholeGrams(DoseValue<double>(Numbers(tie), tie.Choices)) == tie.Grams) {
+            continue;
+        }
+        const auto isTie = [&](const TResultCase& c) {
+            return c.Strength == tie.Strength && c.Age == tie.Age && c.Weight == tie.Weight &&
+                   c.Choices == tie.Choices;
+        };
+        EXPECT_TRUE(std::any_of(DoubleDiffers.begin(), DoubleDiffers.end(), isTie))
+            << Describe(tie) << ": double goes wrong on this tie, but it is not in the table";
     }
 }
 

@@ -47,12 +47,17 @@ const TConversionCase ConversionCases[] = {
     {"AboveInt32Max", "2147483648", std::nullopt},
     {"BelowInt32Min", "-2147483649", std::nullopt},
     {"ManyDigits", "123456789012345678901234567890", std::nullopt},
+    // 2^64 + 40: read into 64 bits without a check at each digit, it wraps
+    // round to 40.
+    {"WrapsRoundSixtyFourBits", "18446744073709551656", std::nullopt},
     {"HexDollar", "$28", 40},
     {"HexSmallX", "x28", 40},
     {"HexCapitalX", "X28", 40},
     {"HexZeroSmallX", "0x28", 40},
     {"HexZeroCapitalX", "0X28", 40},
     {"HexMixedCase", "$aBcD", 0xABCD},
+    {"HexSmallLetters", "$abcdef", 0xABCDEF},
+    {"HexCapitalLetters", "$ABCDEF", 0xABCDEF},
     {"HexBlanksBefore", "  $1F", 31},
     {"HexAllOnesIsMinusOne", "$FFFFFFFF", -1},
     {"HexHighBitIsNegative", "$80000000", INT32_MIN},

@@ -12,14 +12,26 @@ Prints table rows for estimate_test.cpp:
 for a reproducible pseudo-random sample of in-range inputs (the count is the
 first argument, 40 by default). With --check FILE... it reads such rows (the
 tables estimate_sweep writes) and fails unless every row's grams are the
-model's; rows of double_differs.inc must also be wrong in plain double. Run
-with Debian's /usr/bin/python3 or any Python 3; it needs nothing beyond the
+model's; rows of double_differs.inc must also be wrong in plain double.
+--check alone checks the committed tables beside this script, and that the
+README and the arithmetic's header state the number of rows of
+double_differs.inc, the count of inputs where double goes wrong. Run with
+Debian's /usr/bin/python3 or any Python 3; it needs nothing beyond the
 standard library.
 """
+import os
 import random
 import re
 import sys
 from fractions import Fraction
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TABLES = [os.path.join(HERE, name) for name in ("double_differs.inc", "ties.inc")]
+# Where the count of inputs on which plain double goes wrong is written.
+STATED_IN = [
+    os.path.join(HERE, "..", "..", "README.md"),
+    os.path.join(HERE, "..", "internal", "dose_value.h"),
+]
 
 
 def round_bits(x, bits):
@@ -135,7 +147,26 @@ def check(paths):
     return 1 if wrong or not rows else 0
 
 
+def check_stated_count():
+    """Fails unless every place that states the count states the table's."""
+    with open(TABLES[0], encoding="utf-8") as table:
+        count = sum(1 for line in table if line.startswith("{"))
+    figure = "{:,}".format(count)
+    missing = []
+    for path in STATED_IN:
+        with open(path, encoding="utf-8") as text:
+            if figure not in text.read():
+                missing.append(os.path.relpath(path, os.path.join(HERE, "..", "..")))
+    if missing:
+        print("%s: no %s, the rows of double_differs.inc" % (", ".join(missing), figure))
+        return 1
+    print("the README and the header state %s inputs where double goes wrong" % figure)
+    return 0
+
+
 def main():
+    if sys.argv[1:] == ["--check"]:
+        sys.exit(max(check(TABLES), check_stated_count()))
     if sys.argv[1:2] == ["--check"]:
         sys.exit(check(sys.argv[2:]))
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 40

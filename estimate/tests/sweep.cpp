@@ -1,7 +1,7 @@
 // Runs the estimate's arithmetic on every in-range input (92 strengths, 78
 // ages, 151 weights and 15,552 sets of answers: 16,851,773,952 inputs) with
 // x87 long double and with plain double, and writes as table rows for the
-// tests the inputs on which double ends on another whole number of grams
+// tests every input on which double ends on another whole number of grams
 // (double_differs.inc) and every K-th input, in input order, whose q is an
 // exact tie before rounding (ties.inc). With --portable it also runs the
 // estimate's own arithmetic and counts every stored value, at every step of
@@ -9,15 +9,17 @@
 //
 //   estimate_sweep [--portable] [--threads N] [--tie-every K] [--tables DIR]
 //
-// Takes minutes without --portable and much longer with it.
+// Takes minutes without --portable and much longer with it, so it reports
+// each strength done on standard error.
 #include "dose_value.h"
 #include "x87.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,11 +123,21 @@ private:
             }
             ++Found.Inputs;
             const long long grams = WholeGrams(x87);
+            const bool differs = grams != WholeGrams(plain);
             const bool tie = x87 - std::floor(x87) == 0.5;
-            if (grams != WholeGrams(plain) || tie) {
-                TDoseNumbers numbers = Numbers;
-                numbers.Weight = 30 + i;
-                (tie ? Found.TieRows : Found.DoubleRows).push_back(Row(numbers, Choices, grams));
+            if (!differs && !tie) {
+                continue;
+            }
+            TDoseNumbers numbers = Numbers;
+            numbers.Weight = 30 + i;
+            const std::string row = Row(numbers, Choices, grams);
+            // A tie on which double also goes wrong belongs in both tables:
+            // the ties are only sampled, and the double table must be whole.
+            if (differs) {
+                Found.DoubleRows.push_back(row);
+            }
+            if (tie) {
+                Found.TieRows.push_back(row);
             }
         }
     }
@@ -178,14 +190,26 @@ int main(int argc, char** argv) {
     }
 
     // One strength at a time to each thread; the rows are put back in input
-    // order at the end.
-    std::vector<TFound> found(96 - 5 + 1);
+    // order at the end. Every strength is the same amount of work, so the
+    // strengths done tell how far the run has come.
+    constexpr int Strengths = 96 - 5 + 1;
+    std::vector<TFound> found(Strengths);
     std::atomic<int> next{5};
+    std::atomic<int> done{0};
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             for (int strength = next++; strength <= 96; strength = next++) {
                 TWalker(sweep, found[static_cast<std::size_t>(strength - 5)]).Strength(strength);
+                const int finished = ++done;
+                const double minutes =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                        .count() /
+                    60;
+                std::fprintf(stderr, "%d of %d strengths, %.1f min, about %.1f min to go\n",
+                             finished, Strengths, minutes,
+                             minutes / finished * (Strengths - finished));
             }
         });
     }
@@ -216,6 +240,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, ", %llu stored values where the portable arithmetic differs from x87",
                      total.Mismatches);
     }
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "; %.1f CPU-minutes\n",
+                 static_cast<double>(std::clock()) / CLOCKS_PER_SEC / 60);
     return total.Mismatches == 0 ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 // The rules state every operation with a 64-bit significand, rounded to
 // nearest with ties to even, in the bracketing written, and q rounded to IEEE
 // double each time it is stored. Plain double gives other whole grams on
-// 1,888 in-range inputs, and long double is that arithmetic only on x87: IEEE
+// 2,162 in-range inputs, and long double is that arithmetic only on x87: IEEE
 // quad rounds each operation to 113 bits, IBM double-double is not correctly
 // rounded at all, and on 32-bit ARM and MIPS it is just double. So the
 // estimate computes with TExtended, the same software arithmetic on every
