@@ -3,12 +3,16 @@
 # is already there. Usage: scripts/deps.sh build|test|fuzz|bench|fresh|cross
 set -euo pipefail
 
+# Every name is a package of both Debian 12 and Debian 13.
 # libboost-dev: the estimate's arithmetic (Boost.Multiprecision, headers only).
 core=(cmake ninja-build g++ libboost-dev)
-# fonts-liberation2: Liberation Sans, the face the window uses in place of
-# "Arial Unicode MS" and "MS Sans Serif". qt6-translations-l10n: Qt's Russian
-# translation, for Qt's own texts in the window.
-build=("${core[@]}" pkg-config qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
+# pkgconf: pkg-config, whose own package name is only a transitional one on
+# both. fonts-liberation2: Liberation Sans 2, the face the window uses in
+# place of "Arial Unicode MS" and "MS Sans Serif"; on Debian 13 the name
+# brings in fonts-liberation, which now holds it, while on Debian 12
+# fonts-liberation is still the older Liberation 1. qt6-translations-l10n:
+# Qt's Russian translation, for Qt's own texts in the window.
+build=("${core[@]}" pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree, bare and under a
 # window manager (openbox). xauth: xvfb-run needs it, and it is only a
