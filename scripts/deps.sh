@@ -25,8 +25,9 @@ fuzz=(clang libclang-rt-dev)
 # a session bus and the accessibility bus, and watches their first frame
 # through the X server's DAMAGE extension (python3-xlib).
 bench=(libbenchmark-dev xvfb xauth dbus at-spi2-core python3-xlib)
-# scripts/fresh-check.sh: a pristine Debian 12 root to run the README's commands in.
-fresh=(mmdebstrap)
+# scripts/fresh-check.sh: pristine Debian roots to run the README's commands
+# in, and the screenshots of their windows turned into PNG.
+fresh=(mmdebstrap imagemagick)
 # The estimate and the command line for other architectures, run under
 # emulation; googletest holds GoogleTest's sources, built for each target.
 cross=(googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
