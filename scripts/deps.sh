@@ -11,8 +11,9 @@ core=(cmake ninja-build g++ libboost-dev)
 # place of "Arial Unicode MS" and "MS Sans Serif"; on Debian 13 the name
 # brings in fonts-liberation, which now holds it, while on Debian 12
 # fonts-liberation is still the older Liberation 1. qt6-translations-l10n:
-# Qt's Russian translation, for Qt's own texts in the window.
-build=("${core[@]}" pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
+# Qt's Russian translation, for Qt's own texts in the window. make: CMake's
+# default generator, which distributions build with (the scripts use Ninja).
+build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree, bare and under a
 # window manager (openbox). xauth: xvfb-run needs it, and it is only a
