@@ -128,14 +128,17 @@ write_sources() {
 
 work=
 mounted=()
-# Unmounts in reverse order, and removes the root only once nothing of the
-# machine is mounted in it any more.
-cleanup() {
+# Unmounts in reverse order, and removes the roots only once nothing of the
+# machine is mounted in them any more.
+unmount() {
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null || true
     done
     mounted=()
+}
+cleanup() {
+    unmount
     [ -n "$work" ] || return 0
     if grep -q " $work/" /proc/self/mounts; then
         echo "fresh-check: something is still mounted under $work; left in place" >&2
@@ -153,11 +156,12 @@ attach() {
     mounted+=("$root$2")
 }
 
-# Runs a command in the root's checkout with a clean environment.
+# Runs a command in the root, in its checkout where it has one, with a clean
+# environment.
 inside() {
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c 'cd /root/zavir2 && "$@"' bash "$@"
+        bash -c 'if [ -d /root/zavir2 ]; then cd /root/zavir2; fi && "$@"' bash "$@"
 }
 
 # The X server the window is shown on, and the tools that see it: the
@@ -194,34 +198,25 @@ done
 echo "no window \"Zavir2\" from $* after five minutes"
 exit 1
 SHOW
-# package.sh DEB SENTENCE: on a pristine root, installs the package as a user
-# would, with what it recommends; zavir2-cli must answer SENTENCE and the
-# window must appear. Then the root goes back to the packages it was made with.
-read -r -d '' install_package <<PACKAGE || true
+# package.sh DEB SENTENCE VIEWER...: on a pristine root, installs the package
+# as a user would, with what it recommends; zavir2-cli must answer SENTENCE and,
+# once the viewer's packages are there, the window must appear.
+read -r -d '' install_package <<'PACKAGE' || true
 set -euo pipefail
-deb=\$1 initial=\$2
-viewer=(${viewer[*]})
-installed() { dpkg-query -W -f '\${db:Status-Status} \${Package}\n' | awk '\$1 == "installed" { print \$2 }'; }
-installed >/tmp/pristine
+deb=$1 initial=$2
+shift 2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-cd "\$(dirname "\$deb")"
-apt-get install -y -qq "./\$(basename "\$deb")"
-answer=\$(zavir2-cli)
-if [ "\$answer" != "\$initial" ]; then
-    echo "zavir2-cli answers \"\$answer\", not \"\$initial\""
+cd "$(dirname "$deb")"
+apt-get install -y -qq "./$(basename "$deb")"
+answer=$(zavir2-cli)
+if [ "$answer" != "$initial" ]; then
+    echo "zavir2-cli answers \"$answer\", not \"$initial\""
     exit 1
 fi
-echo "zavir2-cli: \$answer"
-apt-get install -y -qq --no-install-recommends "\${viewer[@]}"
+echo "zavir2-cli: $answer"
+apt-get install -y -qq --no-install-recommends "$@"
 bash /tmp/show-window.sh zavir2
-apt-get purge -y -qq --autoremove zavir2 "\${viewer[@]}"
-if ! left=\$(installed | diff /tmp/pristine -); then
-    echo "once the package is removed, the root's packages differ from those it was made with:"
-    echo "\$left"
-    exit 1
-fi
-echo "zavir2 installed, zavir2-cli answered, the window appeared"
 PACKAGE
 # packager.sh SENTENCE: builds and installs as a distribution's packager
 # would, with only deps.sh's build packages; the installed zavir2-cli must
@@ -263,46 +258,57 @@ initial="221 граммов при крепкости напитка 40°"
 package=
 package_from=
 
-try() {
-    local release=$1 artifacts=$all_artifacts/$1 old=$package
-    local started made installed built tested ran png
-    debian="Debian ${numbers[$release]} ($release)"
-    rm -rf "$artifacts"
-    mkdir -p "$artifacts"
-    work=$(mktemp -d "${TMPDIR:-/tmp}/zavir2-fresh.XXXXXX")
-    root=$work/root
-    mkdir "$work/sources"
-    write_sources "$release" "$work/sources"
-    local lists=("$work"/sources/*)
-    [ -e "${lists[0]}" ] || cannot "no apt source of this machine names its release, $own"
-
-    started=$SECONDS
+# Makes a pristine root of the release at $work/NAME, mounts the machine's
+# /proc, /sys and /dev and a /tmp of its own in it, and puts the scripts there.
+make_root() {
+    local name=$1 started=$SECONDS
+    root=$work/$name
     echo "fresh-check: making a minimal root of $debian"
     mmdebstrap --variant=minbase --quiet "${aptopts[@]}" "$release" "$root" "${lists[@]}" \
-        >"$artifacts/mmdebstrap.log" 2>&1 ||
+        >"$artifacts/mmdebstrap-$name.log" 2>&1 ||
         cannot "mmdebstrap could not make a root of $debian (no network to the package mirror?):" \
-            "$(tail -n 1 "$artifacts/mmdebstrap.log")"
-    made=$SECONDS
-    echo "fresh-check: root made in $((made - started)) s"
-
+            "$(tail -n 1 "$artifacts/mmdebstrap-$name.log")"
+    echo "fresh-check: root made in $((SECONDS - started)) s"
     attach proc /proc -t proc
     attach sysfs /sys -t sysfs
     attach /dev /dev --rbind --make-rslave
     attach tmpfs /tmp -t tmpfs
-    git clone -q "$checkout" "$root/root/zavir2"
     printf '%s\n' "$show_window" >"$root/tmp/show-window.sh"
     printf '%s\n' "$install_package" >"$root/tmp/package.sh"
     printf '%s\n' "$packager" >"$root/tmp/packager.sh"
+}
 
+try() {
+    local release=$1 artifacts=$all_artifacts/$1 old=$package
+    local started installed made built tested ran png
+    debian="Debian ${numbers[$release]} ($release)"
+    rm -rf "$artifacts"
+    mkdir -p "$artifacts"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/zavir2-fresh.XXXXXX")
+    mkdir "$work/sources"
+    write_sources "$release" "$work/sources"
+    local lists=("$work"/sources/*)
+    [ -e "${lists[0]}" ] || cannot "no apt source of this machine names its release, $own"
+    started=$SECONDS
+
+    # A root of its own, so that the packager's build after it starts from
+    # nothing but the release again.
     if [ -n "$old" ]; then
-        echo "fresh-check: apt-get install ./${old##*/}, built on $package_from"
+        make_root package
+        echo "fresh-check: apt-get install ./${old##*/}, built on $package_from, then both programs"
         cp "$old" "$root/tmp/"
-        inside bash /tmp/package.sh "/tmp/${old##*/}" "$initial" >"$artifacts/package.log" 2>&1 ||
+        inside bash /tmp/package.sh "/tmp/${old##*/}" "$initial" "${viewer[@]}" >"$artifacts/package.log" 2>&1 ||
             failed "the package built on $package_from" "$artifacts/package.log"
         keep_screen "$artifacts/zavir2-package-from-$package_from.png" "$artifacts/package.log"
-        tail -n 2 "$artifacts/package.log" | head -n 1 | sed 's/^/fresh-check: /'
+        grep -E '^(zavir2-cli: |window )' "$artifacts/package.log" | sed 's/^/fresh-check: /'
+        unmount
+        rm -rf --one-file-system "$root"
     fi
     installed=$SECONDS
+
+    make_root root
+    made=$SECONDS
+    git clone -q "$checkout" "$root/root/zavir2"
 
     echo "fresh-check: a packager's build (deps.sh build, CMake's default generator, no tests)"
     inside bash /tmp/packager.sh "$initial" >"$artifacts/packager.log" 2>&1 ||
@@ -334,9 +340,10 @@ try() {
     ran=$SECONDS
     tail -n 2 "$artifacts/run.log" | head -n 1 | sed 's/^/fresh-check: /'
     cleanup
-    echo "fresh-check: $debian passed in $((ran - started)) s (root $((made - started)) s," \
-        "${old:+package $((installed - made)) s, }packager's build $((built - installed)) s," \
-        "test.sh $((tested - built)) s, run.sh $((ran - tested)) s); artifacts in $artifacts"
+    echo "fresh-check: $debian passed in $((ran - started)) s" \
+        "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
+        "packager's build $((built - made)) s, test.sh $((tested - built)) s, run.sh $((ran - tested)) s);" \
+        "artifacts in $artifacts"
 }
 
 for release in "${releases[@]}"; do
