@@ -254,9 +254,11 @@ keep_screen() {
 }
 
 initial="221 граммов при крепкости напитка 40°"
-# The package that the oldest release tried built, for the newer ones.
+# The package that the oldest release tried built, for the newer ones, and
+# that release.
 package=
 package_from=
+package_release=
 
 # Makes a pristine root of the release at $work/NAME, mounts the machine's
 # /proc, /sys and /dev and a /tmp of its own in it, and puts the scripts there.
@@ -299,7 +301,7 @@ try() {
         cp "$old" "$root/tmp/"
         inside bash /tmp/package.sh "/tmp/${old##*/}" "$initial" "${viewer[@]}" >"$artifacts/package.log" 2>&1 ||
             failed "the package built on $package_from" "$artifacts/package.log"
-        keep_screen "$artifacts/zavir2-package-from-$package_from.png" "$artifacts/package.log"
+        keep_screen "$artifacts/zavir2-package-from-$package_release.png" "$artifacts/package.log"
         grep -E '^(zavir2-cli: |window )' "$artifacts/package.log" | sed 's/^/fresh-check: /'
         unmount
         rm -rf --one-file-system "$root"
@@ -329,6 +331,7 @@ try() {
         cp "$package" "$artifacts/"
         package=$artifacts/${package##*/}
         package_from=$debian
+        package_release=$release
     fi
 
     echo "fresh-check: scripts/run.sh under Xvfb"
