@@ -9,14 +9,15 @@
 # "Zavir2" and keeps a screenshot. A package that deps.sh forgets makes one of
 # these fail here, however much the machine running this has installed.
 #
-# The Debian package that the oldest release's root builds is installed on
-# each newer release's root while it is still pristine, as a user would
-# install it with apt-get; zavir2-cli must answer there and the window must
-# appear. So one package serves every supported release.
+# The Debian package that the oldest release's root builds is installed, as a
+# user would install it with apt-get, on a pristine root of each newer release
+# (another one than the root the rest runs in); zavir2-cli must answer there
+# and the window must appear. So one package serves every supported release.
 #
 # Usage: scripts/fresh-check.sh [RELEASE...]  (bookworm, trixie; both when none
-# is given). Needs root (chroot and mounts) and the package mirror. Where it
-# has neither it says so in one line and skips, or fails when CI=true.
+# is given; trixie alone has no Debian 12 package to install). Needs root
+# (chroot and mounts) and the package mirror. Where it has neither it says so
+# in one line and skips, or fails when CI=true.
 # Artifacts (logs, screenshots, the package): ${BUILD_DIR:-build}/artifacts/fresh-root/RELEASE/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
