@@ -3,12 +3,17 @@
 # is already there. Usage: scripts/deps.sh build|test|fuzz|bench|fresh|cross
 set -euo pipefail
 
+# Every name is a package of both Debian 12 and Debian 13.
 # libboost-dev: the estimate's arithmetic (Boost.Multiprecision, headers only).
 core=(cmake ninja-build g++ libboost-dev)
-# fonts-liberation2: Liberation Sans, the face the window uses in place of
-# "Arial Unicode MS" and "MS Sans Serif". qt6-translations-l10n: Qt's Russian
-# translation, for Qt's own texts in the window.
-build=("${core[@]}" pkg-config qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
+# pkgconf: pkg-config, whose own package name is only a transitional one on
+# both. fonts-liberation2: Liberation Sans 2, the face the window uses in
+# place of "Arial Unicode MS" and "MS Sans Serif"; on Debian 13 the name
+# brings in fonts-liberation, which now holds it, while on Debian 12
+# fonts-liberation is still the older Liberation 1. qt6-translations-l10n:
+# Qt's Russian translation, for Qt's own texts in the window. make: CMake's
+# default generator, which distributions build with (the scripts use Ninja).
+build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree, bare and under the
 # window managers of three desktops (openbox, Xfce's xfwm4, GNOME's metacity),
@@ -23,8 +28,9 @@ fuzz=(clang libclang-rt-dev)
 # a session bus and the accessibility bus, and watches their first frame
 # through the X server's DAMAGE extension (python3-xlib).
 bench=(libbenchmark-dev xvfb xauth dbus at-spi2-core python3-xlib)
-# scripts/fresh-check.sh: a pristine Debian 12 root to run the README's commands in.
-fresh=(mmdebstrap)
+# scripts/fresh-check.sh: pristine Debian roots to run the README's commands
+# in, and the screenshots of their windows turned into PNG.
+fresh=(mmdebstrap imagemagick)
 # The estimate and the command line for other architectures, run under
 # emulation; googletest holds GoogleTest's sources, built for each target.
 cross=(googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf

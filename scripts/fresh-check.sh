@@ -1,18 +1,44 @@
 #!/usr/bin/env bash
-# Tries the README's two commands as a new user would, on a pristine Debian 12:
-# makes a minimal root with mmdebstrap (the mirror taken from this machine's
-# apt sources), clones this checkout into it, runs scripts/test.sh there, then
-# scripts/run.sh against an X server of its own, waits for the window "Zavir2"
-# and keeps a screenshot. A package that deps.sh forgets makes one of the two
-# fail here, however much the machine running this has installed.
+# Tries the README's two commands as a new user would, on a pristine root of
+# each Debian release the project supports: makes a minimal root with
+# mmdebstrap (the mirror taken from this machine's apt sources, the suites
+# those of the release), clones this checkout into it, builds and installs it
+# as a distribution's packager would (CMake's default generator, no tests,
+# only the build dependencies installed), runs scripts/test.sh there, then
+# scripts/run.sh against an X server of its own, waits for the window
+# "Zavir2" and keeps a screenshot. A package that deps.sh forgets makes one of
+# these fail here, however much the machine running this has installed.
 #
-# Needs root (chroot and mounts) and the package mirror. Where it has neither
-# it says so in one line and skips, or fails when CI=true.
-# Artifacts (logs, screenshot): ${BUILD_DIR:-build}/artifacts/fresh-root/.
+# The Debian package that the oldest release's root builds is installed, as a
+# user would install it with apt-get, on a pristine root of each newer release
+# (another one than the root the rest runs in); zavir2-cli must answer there
+# and the window must appear. So one package serves every supported release.
+#
+# Usage: scripts/fresh-check.sh [RELEASE...]  (bookworm, trixie; both when none
+# is given; trixie alone has no Debian 12 package to install). Needs root
+# (chroot and mounts) and the package mirror. Where it has neither it says so
+# in one line and skips, or fails when CI=true.
+# Artifacts (logs, screenshots, the package): ${BUILD_DIR:-build}/artifacts/fresh-root/RELEASE/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
-artifacts=$checkout/${BUILD_DIR:-build}/artifacts/fresh-root
+all_artifacts=$checkout/${BUILD_DIR:-build}/artifacts/fresh-root
+
+# The supported releases, oldest first.
+supported=(bookworm trixie)
+declare -A numbers=([bookworm]=12 [trixie]=13)
+for release in "$@"; do
+    if [ -z "${numbers[$release]:-}" ]; then
+        echo "usage: $0 [RELEASE...], each one of: ${supported[*]}" >&2
+        exit 2
+    fi
+done
+releases=()
+for release in "${supported[@]}"; do
+    if [ $# -eq 0 ] || [[ " $* " == *" $release "* ]]; then
+        releases+=("$release")
+    fi
+done
 
 cannot() {
     echo "fresh-check: cannot run: $*" >&2
@@ -21,17 +47,22 @@ cannot() {
     exit 0
 }
 
+# The release being tried, for messages.
+debian=
 failed() {
     local what=$1 log=$2
-    echo "fresh-check: FAILED: $what on the fresh Debian 12 root; the end of $log:" >&2
+    echo "fresh-check: FAILED on $debian: $what; the end of $log:" >&2
     tail -n 40 "$log" >&2
     exit 1
 }
 
-[ "$(id -u)" -eq 0 ] || cannot "needs root to make the root, chroot into it and mount in it"
+[ "$(id -u)" -eq 0 ] || cannot "needs root to make the roots, chroot into them and mount in them"
 scripts/deps.sh fresh >/dev/null 2>&1 || cannot "could not install mmdebstrap (no network to the package mirror?)"
 
-# The machine's own sources, and the settings it reaches them with.
+# The machine's own Debian sources: the entries that name its release, so
+# that they can name another one instead.
+own=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
+[ -n "$own" ] || cannot "this machine does not say which Debian release it runs"
 sources=()
 for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
     [ -f "$file" ] && grep -qE '^[[:space:]]*[^#[:space:]]' "$file" && sources+=("$file")
@@ -43,97 +74,282 @@ for key in Acquire::Check-Valid-Until Acquire::Check-Date Acquire::http::Proxy A
     [ -n "$value" ] && aptopts+=(--aptopt="$key \"$value\";")
 done
 
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-work=$(mktemp -d "${TMPDIR:-/tmp}/zavir2-fresh.XXXXXX")
-root=$work/root
-mounted=()
+# Writes into DIR the machine's sources with RELEASE's suites in place of its
+# own (bookworm-updates becomes trixie-updates, and so on). Entries for other
+# suites, such as other vendors' repositories, which a pristine Debian root
+# does not have, are left out.
+write_sources() {
+    local release=$1 dir=$2 file name
+    for file in "${sources[@]}"; do
+        name=$dir/$(basename "$file")
+        case $file in
+        *.sources)
+            # deb822: one paragraph an entry, its suites on one line.
+            awk -v own="$own" -v release="$release" '
+                BEGIN { RS = ""; FS = "\n" }
+                {
+                    kept = 0
+                    for (i = 1; i <= NF; i++) {
+                        if ($i !~ /^Suites:/) continue
+                        n = split(substr($i, 8), suites, /[[:space:]]+/)
+                        line = "Suites:"
+                        for (j = 1; j <= n; j++) {
+                            if (suites[j] == "") continue
+                            if (suites[j] == own || index(suites[j], own "-") == 1) {
+                                suites[j] = release substr(suites[j], length(own) + 1)
+                                kept = 1
+                            }
+                            line = line " " suites[j]
+                        }
+                        $i = line
+                    }
+                    if (kept) {
+                        for (i = 1; i <= NF; i++) print $i
+                        print ""
+                    }
+                }' "$file" >"$name"
+            ;;
+        *)
+            # One line an entry: deb [OPTIONS] URI SUITE COMPONENT...
+            awk -v own="$own" -v release="$release" '
+                /^[[:space:]]*(#|$)/ { next }
+                {
+                    i = 2
+                    if ($i ~ /^\[/) { while ($i !~ /\]$/ && i < NF) i++; i++ }
+                    suite = i + 1
+                    if ($suite != own && index($suite, own "-") != 1) next
+                    $suite = release substr($suite, length(own) + 1)
+                    print
+                }' "$file" >"$name"
+            ;;
+        esac
+        [ -s "$name" ] || rm "$name"
+    done
+}
 
-# Unmounts in reverse order, and removes the root only once nothing of the
-# machine is mounted in it any more.
-cleanup() {
+work=
+mounted=()
+# Unmounts in reverse order, and removes the roots only once nothing of the
+# machine is mounted in them any more.
+unmount() {
     local i
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null || true
     done
+    mounted=()
+}
+cleanup() {
+    unmount
+    [ -n "$work" ] || return 0
     if grep -q " $work/" /proc/self/mounts; then
         echo "fresh-check: something is still mounted under $work; left in place" >&2
     else
         rm -rf --one-file-system "$work"
     fi
+    work=
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-started=$SECONDS
-echo "fresh-check: making a minimal Debian 12 root"
-mmdebstrap --variant=minbase --quiet "${aptopts[@]}" bookworm "$root" "${sources[@]}" \
-    >"$artifacts/mmdebstrap.log" 2>&1 ||
-    cannot "mmdebstrap could not make the root (no network to the package mirror?): $(tail -n 1 "$artifacts/mmdebstrap.log")"
-made=$SECONDS
-echo "fresh-check: root made in $((made - started)) s"
 
 attach() {
     mkdir -p "$root$2"
     mount "${@:3}" "$1" "$root$2"
     mounted+=("$root$2")
 }
-attach proc /proc -t proc
-attach sysfs /sys -t sysfs
-attach /dev /dev --rbind --make-rslave
-attach tmpfs /tmp -t tmpfs
 
-git clone -q "$checkout" "$root/root/zavir2"
-
-# Runs a command in the root's checkout with a clean environment.
+# Runs a command in the root, in its checkout where it has one, with a clean
+# environment.
 inside() {
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c 'cd /root/zavir2 && "$@"' bash "$@"
+        bash -c 'if [ -d /root/zavir2 ]; then cd /root/zavir2; fi && "$@"' bash "$@"
 }
 
-echo "fresh-check: scripts/test.sh"
-inside scripts/test.sh >"$artifacts/test.log" 2>&1 || failed "scripts/test.sh" "$artifacts/test.log"
-tested=$SECONDS
-grep -E 'tests passed' "$artifacts/test.log" | tail -n 1 | sed 's/^/fresh-check: /'
+# The X server the window is shown on, and the tools that see it: the
+# checker's, not the program's, so installed apart from deps.sh.
+viewer=(xvfb xauth x11-utils x11-apps)
 
-echo "fresh-check: scripts/run.sh under Xvfb"
-inside bash -s >"$artifacts/run.log" 2>&1 <<'RUN' || failed "scripts/run.sh" "$artifacts/run.log"
+# Scripts run in a root, from its /tmp.
+# show-window.sh COMMAND...: starts an X server of its own, runs the command,
+# waits until a window "Zavir2" is mapped and dumps the screen to /tmp/screen.xwd.
+read -r -d '' show_window <<'SHOW' || true
 set -euo pipefail
+rm -f /tmp/display /tmp/screen.xwd
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display &
 xvfb=$!
 for _ in $(seq 50); do [ -s /tmp/display ] && break; sleep 0.1; done
 export DISPLAY=:$(cat /tmp/display)
-scripts/run.sh &
+"$@" &
 app=$!
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT
-
 # The window counts once it is mapped with its title; run.sh builds first.
 for _ in $(seq 600); do
     if ! kill -0 $app 2>/dev/null; then
-        echo "scripts/run.sh ended before the window appeared"
+        echo "$* ended before the window appeared"
         exit 1
     fi
-    /usr/bin/python3 - <<'PY' && break
-import sys
-from Xlib import X, display
-screen = display.Display().screen()
-for window in screen.root.query_tree().children:
-    if window.get_wm_name() == "Zavir2" and window.get_attributes().map_state == X.IsViewable:
-        sys.exit(0)
-sys.exit(1)
-PY
+    if xwininfo -name Zavir2 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        sleep 1
+        xwd -root -silent >/tmp/screen.xwd
+        echo "window \"Zavir2\" shown by $*"
+        exit 0
+    fi
     sleep 0.5
 done
-sleep 1
-import -window root /tmp/zavir2.png
-colours=$(identify -format %k /tmp/zavir2.png)
-echo "window \"Zavir2\" shown; the screenshot has $colours colours"
-# The picture alone has hundreds: a handful means nothing was drawn.
-[ "$colours" -gt 100 ]
-RUN
-cp "$root/tmp/zavir2.png" "$artifacts/zavir2.png"
-ran=$SECONDS
-tail -n 1 "$artifacts/run.log" | sed 's/^/fresh-check: /'
-echo "fresh-check: passed in $((ran - started)) s (root $((made - started)) s," \
-    "test.sh $((tested - made)) s, run.sh $((ran - tested)) s); screenshot $artifacts/zavir2.png"
+echo "no window \"Zavir2\" from $* after five minutes"
+exit 1
+SHOW
+# package.sh DEB SENTENCE VIEWER...: on a pristine root, installs the package
+# as a user would, with what it recommends; zavir2-cli must answer SENTENCE and,
+# once the viewer's packages are there, the window must appear.
+read -r -d '' install_package <<'PACKAGE' || true
+set -euo pipefail
+deb=$1 initial=$2
+shift 2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+cd "$(dirname "$deb")"
+apt-get install -y -qq "./$(basename "$deb")"
+answer=$(zavir2-cli)
+if [ "$answer" != "$initial" ]; then
+    echo "zavir2-cli answers \"$answer\", not \"$initial\""
+    exit 1
+fi
+echo "zavir2-cli: $answer"
+apt-get install -y -qq --no-install-recommends "$@"
+bash /tmp/show-window.sh zavir2
+PACKAGE
+# packager.sh SENTENCE: builds and installs as a distribution's packager
+# would, with only deps.sh's build packages; the installed zavir2-cli must
+# answer SENTENCE.
+read -r -d '' packager <<'PACKAGER' || true
+set -euo pipefail
+initial=$1
+scripts/deps.sh build
+cmake -S . -B /root/packager/build -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_INSTALL_PREFIX=/usr
+cmake --build /root/packager/build --parallel 2
+DESTDIR=/root/packager/install cmake --install /root/packager/build
+for program in zavir2 zavir2-cli; do
+    if [ ! -x "/root/packager/install/usr/bin/$program" ]; then
+        echo "the installation has no usr/bin/$program"
+        exit 1
+    fi
+done
+answer=$(/root/packager/install/usr/bin/zavir2-cli)
+if [ "$answer" != "$initial" ]; then
+    echo "the installed zavir2-cli answers \"$answer\", not \"$initial\""
+    exit 1
+fi
+echo "installed usr/bin/zavir2 and usr/bin/zavir2-cli; zavir2-cli: $answer"
+PACKAGER
+
+# Keeps the screen that show-window.sh dumped as PNG, and checks that it was
+# drawn: the picture alone has hundreds of colours, an empty screen one.
+keep_screen() {
+    local png=$1 log=$2 colours
+    convert "xwd:$root/tmp/screen.xwd" "$png"
+    colours=$(identify -format %k "$png")
+    echo "the screenshot has $colours colours" >>"$log"
+    [ "$colours" -gt 100 ] || failed "a window with nothing drawn in it ($png)" "$log"
+}
+
+initial="221 граммов при крепкости напитка 40°"
+# The package that the oldest release tried built, for the newer ones, and
+# that release.
+package=
+package_from=
+package_release=
+
+# Makes a pristine root of the release at $work/NAME, mounts the machine's
+# /proc, /sys and /dev and a /tmp of its own in it, and puts the scripts there.
+make_root() {
+    local name=$1 started=$SECONDS
+    root=$work/$name
+    echo "fresh-check: making a minimal root of $debian"
+    mmdebstrap --variant=minbase --quiet "${aptopts[@]}" "$release" "$root" "${lists[@]}" \
+        >"$artifacts/mmdebstrap-$name.log" 2>&1 ||
+        cannot "mmdebstrap could not make a root of $debian (no network to the package mirror?):" \
+            "$(tail -n 1 "$artifacts/mmdebstrap-$name.log")"
+    echo "fresh-check: root made in $((SECONDS - started)) s"
+    attach proc /proc -t proc
+    attach sysfs /sys -t sysfs
+    attach /dev /dev --rbind --make-rslave
+    attach tmpfs /tmp -t tmpfs
+    printf '%s\n' "$show_window" >"$root/tmp/show-window.sh"
+    printf '%s\n' "$install_package" >"$root/tmp/package.sh"
+    printf '%s\n' "$packager" >"$root/tmp/packager.sh"
+}
+
+try() {
+    local release=$1 artifacts=$all_artifacts/$1 old=$package
+    local started installed made built tested ran png
+    debian="Debian ${numbers[$release]} ($release)"
+    rm -rf "$artifacts"
+    mkdir -p "$artifacts"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/zavir2-fresh.XXXXXX")
+    mkdir "$work/sources"
+    write_sources "$release" "$work/sources"
+    local lists=("$work"/sources/*)
+    [ -e "${lists[0]}" ] || cannot "no apt source of this machine names its release, $own"
+    started=$SECONDS
+
+    # A root of its own, so that the packager's build after it starts from
+    # nothing but the release again.
+    if [ -n "$old" ]; then
+        make_root package
+        echo "fresh-check: apt-get install ./${old##*/}, built on $package_from, then both programs"
+        cp "$old" "$root/tmp/"
+        inside bash /tmp/package.sh "/tmp/${old##*/}" "$initial" "${viewer[@]}" >"$artifacts/package.log" 2>&1 ||
+            failed "the package built on $package_from" "$artifacts/package.log"
+        keep_screen "$artifacts/zavir2-package-from-$package_release.png" "$artifacts/package.log"
+        grep -E '^(zavir2-cli: |window )' "$artifacts/package.log" | sed 's/^/fresh-check: /'
+        unmount
+        rm -rf --one-file-system "$root"
+    fi
+    installed=$SECONDS
+
+    make_root root
+    made=$SECONDS
+    git clone -q "$checkout" "$root/root/zavir2"
+
+    echo "fresh-check: a packager's build (deps.sh build, CMake's default generator, no tests)"
+    inside bash /tmp/packager.sh "$initial" >"$artifacts/packager.log" 2>&1 ||
+        failed "the packager's build" "$artifacts/packager.log"
+    built=$SECONDS
+    tail -n 1 "$artifacts/packager.log" | sed 's/^/fresh-check: /'
+
+    echo "fresh-check: scripts/test.sh"
+    inside scripts/test.sh >"$artifacts/test.log" 2>&1 || failed "scripts/test.sh" "$artifacts/test.log"
+    tested=$SECONDS
+    grep -E 'tests passed' "$artifacts/test.log" | tail -n 1 | sed 's/^/fresh-check: /'
+    for png in "$root"/root/zavir2/build/artifacts/*.png; do
+        cp "$png" "$artifacts/"
+    done
+    if [ -z "$package" ]; then
+        package=$(echo "$root"/root/zavir2/build/packaging/deb/zavir2_*.deb)
+        [ -f "$package" ] || failed "scripts/test.sh left no package in build/packaging/deb" "$artifacts/test.log"
+        cp "$package" "$artifacts/"
+        package=$artifacts/${package##*/}
+        package_from=$debian
+        package_release=$release
+    fi
+
+    echo "fresh-check: scripts/run.sh under Xvfb"
+    {
+        inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            "${viewer[@]}" && inside bash /tmp/show-window.sh scripts/run.sh
+    } >"$artifacts/run.log" 2>&1 || failed "scripts/run.sh" "$artifacts/run.log"
+    keep_screen "$artifacts/zavir2.png" "$artifacts/run.log"
+    ran=$SECONDS
+    tail -n 2 "$artifacts/run.log" | head -n 1 | sed 's/^/fresh-check: /'
+    cleanup
+    echo "fresh-check: $debian passed in $((ran - started)) s" \
+        "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
+        "packager's build $((built - made)) s, test.sh $((tested - built)) s, run.sh $((ran - tested)) s);" \
+        "artifacts in $artifacts"
+}
+
+for release in "${releases[@]}"; do
+    try "$release"
+done

@@ -10,6 +10,10 @@ class QButtonGroup;
 class QRadioButton;
 
 class TRadioGroup : public QGroupBox {
+    // Its own meta-object: without it findChild and qobject_cast take any
+    // group box for a TRadioGroup, and Qt 6.8 refuses to compile them.
+    Q_OBJECT
+
 public:
     TRadioGroup(const QString& caption, const QStringList& items, int itemIndex, QWidget* parent);
 

@@ -36,10 +36,22 @@ architecture=$(dpkg --print-architecture)
 # The names in Depends, without versions or alternatives' bars.
 mapfile -t depends < <(field Depends | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sed '/^$/d')
 # From dpkg-shlibdeps: the C and C++ run-time and the three Qt libraries the
-# window links; their absence means shlibdeps did not run. Then the ones
-# loaded at run time, which it cannot see.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 \
-    qt6-translations-l10n; do
+# window links; their absence means shlibdeps did not run. A Qt library goes
+# by the name of the package that holds it where the package is built:
+# Debian 13 renamed Qt's core library libqt6core6t64 in its move to a 64-bit
+# time_t, and that package provides the old name, so a package built on
+# Debian 12 installs there too. Then the ones loaded at run time, which
+# shlibdeps cannot see.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+qt=()
+for library in Core Gui Widgets; do
+    if owner=$(dpkg-query --search "/usr/lib/$multiarch/libQt6$library.so.6"); then
+        qt+=("${owner%%:*}")
+    else
+        fail "no installed package holds libQt6$library.so.6"
+    fi
+done
+for package in libc6 libstdc++6 "${qt[@]}" fonts-liberation2 qt6-translations-l10n; do
     printf '%s\n' "${depends[@]}" | grep -qx -- "$package" || fail "Depends lacks $package: ${depends[*]}"
 done
 # The window draws no SVG: the icon engine would only be installed for nothing.

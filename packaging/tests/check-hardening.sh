@@ -10,6 +10,9 @@
 #   carry no control-flow protection note: the linker marks a program only
 #   when every object in it is marked, and Debian 12 builds its C library
 #   without that protection.
+# - "Branch Protection: no" (asked by Debian 13's hardening-check) when the
+#   program is not for arm64: branch protection is that architecture's
+#   pointer authentication and branch target marks, which no other has.
 # "Stack clash protection: unknown" is hardening-check's own answer for a
 # program with no stack frame large enough to need a probe; it does not fail.
 # As those three answers cannot tell a flag that was given from one that was
@@ -55,6 +58,13 @@ for program in "$unpacked"/usr/bin/*; do
         " Control flow integrity: no, not found!")
             if ! $unmarked_libc; then
                 echo "FAIL: ${program##*/} lacks control-flow protection, though $crti has it" >&2
+                status=1
+            fi
+            ;;
+        " Branch Protection: no, not found!")
+            machine=$(readelf --file-header "$program" | sed -n 's/^ *Machine: *//p')
+            if [ "$machine" = AArch64 ]; then
+                echo "FAIL: ${program##*/} is for AArch64 and lacks branch protection" >&2
                 status=1
             fi
             ;;

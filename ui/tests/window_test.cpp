@@ -307,9 +307,17 @@ private Q_SLOTS:
         auto* edit = Edit("Edit2");
         const QPoint before = edit->mapTo(Window.get(), QPoint());
         Window->resize(client.width(), client.height() + Window->menuBar()->height());
-        QTRY_COMPARE(scroller->size(), client);
-        QTRY_COMPARE(scroller->horizontalScrollBar()->isVisible(), horizontal);
-        QTRY_COMPARE(scroller->verticalScrollBar()->isVisible(), vertical);
+        // Qt 6.8's QTRY_* macros narrow a std::chrono count to int, which
+        // -Wconversion refuses: qWaitFor lets events run as they do, for its
+        // default five seconds, and the comparisons say what did not come.
+        (void)QTest::qWaitFor([&] {
+            return scroller->size() == client &&
+                   scroller->horizontalScrollBar()->isVisible() == horizontal &&
+                   scroller->verticalScrollBar()->isVisible() == vertical;
+        });
+        QCOMPARE(scroller->size(), client);
+        QCOMPARE(scroller->horizontalScrollBar()->isVisible(), horizontal);
+        QCOMPARE(scroller->verticalScrollBar()->isVisible(), vertical);
         QCOMPARE(edit->pos(), QPoint(7, 206));
         QCOMPARE(edit->mapTo(Window.get(), QPoint()), before);
     }
@@ -531,7 +539,8 @@ private Q_SLOTS:
         for (QAction* action : menu->actions()) {
             const qsizetype expected = Guard.Seen().size() + 1;
             action->trigger();
-            QTRY_COMPARE(Guard.Seen().size(), expected);
+            (void)QTest::qWaitFor([&] { return Guard.Seen().size() == expected; });
+            QCOMPARE(Guard.Seen().size(), expected);
         }
         const QList<TSeenDialog> seen = Guard.Seen().mid(Guard.Seen().size() - 3);
         const QRegularExpression credits(QStringLiteral(
@@ -579,7 +588,7 @@ private Q_SLOTS:
     void menuDropsDownWithABorder() {
         auto* menu = Find<QMenu>("N1");
         menu->popup(Window->mapToGlobal(QPoint(10, 10)));
-        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
         const QImage image = menu->grab().toImage();
         menu->close();
         // Light along the top and left, dark along the bottom and right, so
@@ -679,7 +688,8 @@ private Q_SLOTS:
         const QPoint at(5, 5);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
         QApplication::sendEvent(edit, &event);
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        QVERIFY(QTest::qWaitFor(
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QStringList captions;
         for (QAction* action : menu->actions()) {
@@ -777,7 +787,8 @@ private Q_SLOTS:
         QVERIFY(warning != nullptr);
         Guard.Expect();
         warning->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(Guard.Seen().size(), 1);
+        (void)QTest::qWaitFor([&] { return Guard.Seen().size() == 1; });
+        QCOMPARE(Guard.Seen().size(), 1);
         QCOMPARE(Guard.Seen()[0].Text, Warning);
     }
 
@@ -785,7 +796,7 @@ private Q_SLOTS:
         Activate();
         QTest::keyClick(Window.get(), Qt::Key_F10);
         QCOMPARE(Window->menuBar()->activeAction(), Find<QMenu>("N1")->menuAction());
-        QTRY_VERIFY(Find<QMenu>("N1")->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return Find<QMenu>("N1")->isVisible(); }));
         QTest::keyClick(Find<QMenu>("N1"), Qt::Key_Escape);
         QTest::keyClick(Window->menuBar(), Qt::Key_Escape);
     }
