@@ -283,7 +283,7 @@ make_root() {
 
 try() {
     local release=$1 artifacts=$all_artifacts/$1 old=$package
-    local started installed made built tested ran png
+    local started installed made built tested ran
     debian="Debian ${numbers[$release]} ($release)"
     rm -rf "$artifacts"
     mkdir -p "$artifacts"
@@ -323,9 +323,7 @@ try() {
     inside scripts/test.sh >"$artifacts/test.log" 2>&1 || failed "scripts/test.sh" "$artifacts/test.log"
     tested=$SECONDS
     grep -E 'tests passed' "$artifacts/test.log" | tail -n 1 | sed 's/^/fresh-check: /'
-    for png in "$root"/root/zavir2/build/artifacts/*.png; do
-        cp "$png" "$artifacts/"
-    done
+    cp "$root"/root/zavir2/build/artifacts/*.png "$artifacts/"
     if [ -z "$package" ]; then
         package=$(echo "$root"/root/zavir2/build/packaging/deb/zavir2_*.deb)
         [ -f "$package" ] || failed "scripts/test.sh left no package in build/packaging/deb" "$artifacts/test.log"

@@ -94,45 +94,40 @@ constexpr int CountRows(TKind kind, auto matches) {
     return count;
 }
 
-constexpr bool EachFieldOnce() {
-    for (TDoseField field : {TDoseField::Strength, TDoseField::Age, TDoseField::Weight}) {
-        if (CountRows(TKind::Field, [field](const TControl& row) { return row.Field == field; }) !=
-            1) {
+// Whether the rows of `kind` hold each of `count` keys (0, 1, ...) exactly
+// once, and no other.
+constexpr bool EachOnce(TKind kind, std::size_t count, auto key) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (CountRows(kind, [&](const TControl& row) { return key(row) == i; }) != 1) {
             return false;
         }
     }
-    return CountRows(TKind::Field, [](const TControl&) { return true; }) == 3;
+    return CountRows(kind, [](const TControl&) { return true; }) == static_cast<int>(count);
 }
 
-constexpr bool EachQuestionOnce() {
-    for (std::size_t i = 0; i < zavir2::ChoiceCount; ++i) {
-        if (CountRows(TKind::Group, [i](const TControl& row) {
-                return static_cast<std::size_t>(row.Choice) == i;
-            }) != 1) {
-            return false;
-        }
-    }
-    return CountRows(TKind::Group, [](const TControl&) { return true; }) ==
-           static_cast<int>(zavir2::ChoiceCount);
+constexpr std::size_t FieldOf(const TControl& row) {
+    return static_cast<std::size_t>(row.Field);
 }
 
 constexpr bool CaptionsFollowTheirFields() {
-    bool made[3] = {};
+    std::array<bool, TZavir2::FieldCount> made{};
     for (const TControl& row : Controls) {
-        const auto field = static_cast<std::size_t>(row.Field);
         if (row.Kind == TKind::Field) {
-            made[field] = true;
-        } else if (row.Kind == TKind::Caption && !made[field]) {
+            made[FieldOf(row)] = true;
+        } else if (row.Kind == TKind::Caption && !made[FieldOf(row)]) {
             return false;
         }
     }
     return true;
 }
 
-static_assert(EachFieldOnce(), "each number field once in the control table");
-static_assert(EachQuestionOnce(), "each question once in the control table");
+static_assert(EachOnce(TKind::Field, TZavir2::FieldCount, FieldOf),
+              "each number field once in the control table");
+static_assert(EachOnce(TKind::Group, zavir2::ChoiceCount,
+                       [](const TControl& row) { return static_cast<std::size_t>(row.Choice); }),
+              "each question once in the control table");
 static_assert(CaptionsFollowTheirFields(), "a caption comes after the field it names");
-static_assert(CountRows(TKind::Result, [](const TControl&) { return true; }) == 1,
+static_assert(EachOnce(TKind::Result, 1, [](const TControl&) { return std::size_t{0}; }),
               "one result label");
 
 QFont MakeFont(TFontKind kind) {

@@ -19,6 +19,9 @@ public:
     // The extent of the controls: below it the client area scrolls.
     static constexpr QSize ClientExtent{561, 413};
 
+    // The number fields: strength, age and weight.
+    static constexpr std::size_t FieldCount = 3;
+
     explicit TZavir2(QWidget* parent = nullptr);
 
     // Where the frame goes once its margins are known: the designed place
@@ -48,7 +51,7 @@ private:
     QLineEdit* Field(zavir2::TDoseField field) const;
     void FitIntoDesignedFrame();
 
-    std::array<QLineEdit*, 3> Fields{};
+    std::array<QLineEdit*, FieldCount> Fields{};
     std::array<TRadioGroup*, zavir2::ChoiceCount> Groups{};
     QLabel* Label3 = nullptr;
     bool FrameFitted = false;
