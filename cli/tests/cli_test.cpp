@@ -179,6 +179,19 @@ const TCliCase Cases[] = {
      "",
      "zavir2-cli: unknown option '--colour' (try --help)\n"},
     {"PositionalArgument", {"40"}, 2, "", "zavir2-cli: unknown option '40' (try --help)\n"},
+    // Only an option's own name ends at "=": anything else is named whole.
+    {"EqualsWithoutDashes", {"a=b"}, 2, "", "zavir2-cli: unknown option 'a=b' (try --help)\n"},
+    {"SingleDashWithEquals",
+     {"-strength=50"},
+     2,
+     "",
+     "zavir2-cli: unknown option '-strength=50' (try --help)\n"},
+    {"ShortenedName", {"--str", "50"}, 2, "", "zavir2-cli: unknown option '--str' (try --help)\n"},
+    {"ShortenedNameWithEquals",
+     {"--str=50"},
+     2,
+     "",
+     "zavir2-cli: unknown option '--str' (try --help)\n"},
     {"MissingValue", {"--age"}, 2, "", "zavir2-cli: --age needs a value (try --help)\n"},
     {"IndexTooLarge",
      {"--beer", "2"},
@@ -195,6 +208,16 @@ const TCliCase Cases[] = {
      2,
      "",
      "zavir2-cli: --time takes a number from 0 to 2, not 'two' (try --help)\n"},
+    {"IndexWithTrailingLetter",
+     {"--beer", "1x"},
+     2,
+     "",
+     "zavir2-cli: --beer takes a number from 0 to 1, not '1x' (try --help)\n"},
+    {"IndexWithFraction",
+     {"--time", "2.5"},
+     2,
+     "",
+     "zavir2-cli: --time takes a number from 0 to 2, not '2.5' (try --help)\n"},
     {"IndexWithBlank",
      {"--sex", " 1"},
      2,
@@ -230,6 +253,11 @@ const TCliCase Cases[] = {
      "zavir2-cli: --level takes a number from 0 to 3, not '9' (try --help)\n"},
     {"Version", {"--version"}, 0, "zavir2-cli " ZAVIR2_VERSION "\n", ""},
     {"VersionEndsTheReading", {"--version", "--colour"}, 0, "zavir2-cli " ZAVIR2_VERSION "\n", ""},
+    {"VersionAfterOtherOptions",
+     {"--age", "30", "--beer", "1", "--version"},
+     0,
+     "zavir2-cli " ZAVIR2_VERSION "\n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Cli, ::testing::ValuesIn(Cases), RowName());
@@ -306,12 +334,19 @@ TEST(CliHelp, DescriptionsStartInOneColumn) {
     EXPECT_NE(std::find(terms.begin(), terms.end(), "-h, --help"), terms.end());
 }
 
-TEST(CliHelp, ShortOptionIsHelp) {
+// However help is asked for, and wherever among the options, it is the same
+// help, and nothing is calculated.
+TEST(CliHelp, AskedForAnyWayIsTheSameHelp) {
     const TRun help = RunCli({"--help"});
-    const TRun shortHelp = RunCli({"-h"});
-    EXPECT_EQ(shortHelp.Status, 0);
-    EXPECT_EQ(shortHelp.Err, "");
-    EXPECT_EQ(shortHelp.Out, help.Out);
+    ASSERT_EQ(help.Status, 0);
+    ASSERT_TRUE(help.Out.starts_with("Usage: zavir2-cli")) << help.Out;
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"-h"}, {"--strength", "3", "--help"}, {"--age=12", "--beer", "1", "-h"}}) {
+        const TRun run = RunCli(arguments);
+        EXPECT_EQ(run.Status, 0) << arguments.back();
+        EXPECT_EQ(run.Err, "") << arguments.back();
+        EXPECT_EQ(run.Out, help.Out) << arguments.back();
+    }
 }
 
 } // namespace
