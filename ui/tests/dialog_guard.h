@@ -19,7 +19,7 @@ struct TSeenDialog {
     QString Kind; // "Notice" or "ErrorReport"
     QString Caption;
     QString Text;
-    bool HasIcon = false;
+    QImage Icon; // none when the dialog shows no icon
     QStringList Buttons;
     QRect Geometry;           // the frame's
     QWidget* Owner = nullptr; // the window it belongs to
@@ -86,7 +86,9 @@ private:
             seen.Text = box->toPlainText();
             seen.TextWidth = box->width();
         }
-        seen.HasIcon = dialog->findChild<QLabel*>(QStringLiteral("Icon")) != nullptr;
+        if (auto* icon = dialog->findChild<QLabel*>(QStringLiteral("Icon"))) {
+            seen.Icon = icon->pixmap().toImage();
+        }
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
             seen.Buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : "");
         }

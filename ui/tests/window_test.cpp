@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -59,6 +60,15 @@ private:
     QString Result() const { return Find<QLabel>("Label3")->text(); }
     void Calculate() { QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton); }
     void SetText(const char* name, const QString& text) { Edit(name)->setText(text); }
+    // The style's icon for a critical failure, at the size a message box
+    // shows it.
+    static QImage CriticalIcon() {
+        const int size = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+        return QApplication::style()
+            ->standardIcon(QStyle::SP_MessageBoxCritical)
+            .pixmap(size, size)
+            .toImage();
+    }
     void Activate() {
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window.get()));
@@ -191,6 +201,47 @@ private Q_SLOTS:
         QVERIFY(step > 0);
     }
 
+    // A group's column of items sits in the middle of its frame: what the
+    // even rows leave over is shared out above and below, beyond the fixed
+    // margins under the caption (1 px) and above the frame's foot (4 px).
+    void choiceGroupCentresItsColumn() {
+        TRadioGroup group(QStringLiteral("Вопрос"), QStringList{"a", "b", "c"}, 0,
+                          Find<QWidget>("Client"));
+        group.show();
+        const int caption = group.fontMetrics().height();
+        for (int height = 50; height < 56; ++height) {
+            group.resize(150, height);
+            const int above = group.Item(0)->geometry().top() - caption - 1;
+            const int below = height - 4 - group.Item(2)->geometry().bottom() - 1;
+            QVERIFY2(above >= 0 && below >= 0 && qAbs(above - below) <= 1,
+                     qPrintable(QStringLiteral("%1 px high: %2 px left above, %3 below")
+                                    .arg(height)
+                                    .arg(above)
+                                    .arg(below)));
+        }
+    }
+
+    // "Крепость напитка" is drawn in black whatever the desktop's colours;
+    // every other text keeps the palette's.
+    void oneCaptionIsBlackOnADarkPalette() {
+        const QPalette saved = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
+        QPalette dark = saved;
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Button, Qt::darkGray);
+        QApplication::setPalette(dark);
+        TZavir2 window;
+        auto colour = [&window](const char* name) {
+            return window.findChild<QLabel*>(QString::fromLatin1(name))
+                ->palette()
+                .color(QPalette::WindowText);
+        };
+        QCOMPARE(colour("Label1"), QColor(Qt::black));
+        for (const char* name : {"Label7", "Label6", "Label2", "Label3", "VersionLabel"}) {
+            QVERIFY2(colour(name) == QColor(Qt::white), name);
+        }
+    }
+
     void pictureIsDrawnAtNaturalSizeFromTheTopLeft() {
         auto* image = Find<QLabel>("Image2");
         const QPixmap picture = image->pixmap();
@@ -240,6 +291,19 @@ private Q_SLOTS:
         }
         QTest::qWait(50);
         QCOMPARE(Result(), Initial);
+    }
+
+    // A focused button is pressed by Enter, as everywhere: the keyboard
+    // alone gets a result.
+    void enterOnTheFocusedButtonCalculates() {
+        Activate();
+        auto* button = Find<QPushButton>("Button1");
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(Result(), QStringLiteral("221 граммов при крепкости напитка 40°"));
+        SetText("Edit1", QStringLiteral("50"));
+        QTest::keyClick(button, Qt::Key_Enter);
+        QCOMPARE(Result(), QStringLiteral("184 граммов при крепкости напитка 50°"));
     }
 
     void tabVisitsTheControlsInDesignedOrder() {
@@ -418,7 +482,7 @@ private Q_SLOTS:
         const TSeenDialog& report = Guard.Seen()[1];
         QCOMPARE(report.Kind, QStringLiteral("ErrorReport"));
         QCOMPARE(report.Text, QStringLiteral("'abc' is not a valid integer value."));
-        QVERIFY(report.HasIcon);
+        QCOMPARE(report.Icon, CriticalIcon());
         QCOMPARE(Text("Edit1"), QStringLiteral("5"));
         QCOMPARE(Text("Edit3"), QStringLiteral("abc"));
         QCOMPARE(Result(), before);
@@ -632,7 +696,7 @@ private Q_SLOTS:
         const TSeenDialog notice = Guard.Seen().value(0);
         QCOMPARE(notice.Caption, TApplication::Title());
         QCOMPARE(notice.Caption, QStringLiteral("window_test"));
-        QVERIFY(!notice.HasIcon);
+        QVERIFY(notice.Icon.isNull());
         QCOMPARE(notice.Buttons, QStringList{"OK*"});
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY(notice.TextWidth <= screen.width() / 2);
@@ -668,15 +732,32 @@ private Q_SLOTS:
         QCOMPARE(Guard.Seen()[0].Owner, Window.get());
     }
 
-    // The rule itself is the estimate's, tested there with its edge cases.
-    void errorReportAddsThePeriodRule() {
+    // A failure escaping a handler reaches the error report, its message
+    // ended by the period rule (the rule itself is the estimate's, tested
+    // there with its edge cases); a failure that carries no message is
+    // reported as unknown.
+    void failureEscapingAHandlerIsReported_data() {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("standard exception") << true << QStringLiteral("an unexpected failure.");
+        QTest::newRow("anything else thrown") << false << QStringLiteral("Unknown failure.");
+    }
+
+    void failureEscapingAHandlerIsReported() {
+        QFETCH(bool, standard);
+        QFETCH(QString, text);
         Guard.Expect();
-        // A failure escaping a handler reaches the error report.
-        RunHandler([] { throw std::runtime_error("an unexpected failure"); });
+        RunHandler([standard] {
+            if (standard) {
+                throw std::runtime_error("an unexpected failure");
+            }
+            throw 42;
+        });
         const TSeenDialog report = Guard.Seen().value(0);
-        QCOMPARE(report.Text, QStringLiteral("an unexpected failure."));
+        QCOMPARE(report.Kind, QStringLiteral("ErrorReport"));
+        QCOMPARE(report.Text, text);
         QCOMPARE(report.Caption, TApplication::Title());
-        QVERIFY(report.HasIcon);
+        QCOMPARE(report.Icon, CriticalIcon());
         QCOMPARE(report.Buttons, QStringList{"OK*"});
     }
 
