@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "framewait.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -78,16 +80,13 @@ protected:
 
     void moveEvent(QMoveEvent* event) override {
         QDialog::moveEvent(event);
-        if (!Centring || FrameKnown || windowHandle() == nullptr) {
+        if (!Centring) {
             return;
         }
-        const QMargins frame = windowHandle()->frameMargins();
-        if (frame.isNull()) {
-            return;
+        if (const std::optional<QMargins> frame = FrameWait.Known(*this)) {
+            Frame = *frame;
+            Place();
         }
-        FrameKnown = true;
-        Frame = frame;
-        Place();
     }
 
 private:
@@ -105,7 +104,7 @@ private:
     QRect Area;
     QMargins Frame;
     bool Centring = false;
-    bool FrameKnown = false;
+    TFrameWait FrameWait;
 };
 
 // On Wayland a window's frame is drawn by the program itself, and Qt's frame

@@ -371,17 +371,13 @@ QRect TZavir2::StartFrame(const QMargins& frame, int menuBarHeight, const QRect&
 // window is shown, when it moves the window into its frame; that is still
 // before the first paint, so the window is never seen at another size.
 void TZavir2::FitIntoDesignedFrame() {
-    if (FrameFitted || windowHandle() == nullptr) {
+    const std::optional<QMargins> frame = FrameWait.Known(*this);
+    if (!frame) {
         return;
     }
-    const QMargins frame = windowHandle()->frameMargins();
-    if (frame.isNull()) {
-        return;
-    }
-    FrameFitted = true;
     const QRect outer =
-        StartFrame(frame, menuBar()->sizeHint().height(), screen()->availableGeometry());
-    resize(outer.size().shrunkBy(frame));
+        StartFrame(*frame, menuBar()->sizeHint().height(), screen()->availableGeometry());
+    resize(outer.size().shrunkBy(*frame));
     move(outer.topLeft());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dose.h"
+#include "framewait.h"
 
 #include <array>
 
@@ -54,5 +55,5 @@ private:
     std::array<QLineEdit*, FieldCount> Fields{};
     std::array<TRadioGroup*, zavir2::ChoiceCount> Groups{};
     QLabel* Label3 = nullptr;
-    bool FrameFitted = false;
+    TFrameWait FrameWait;
 };
