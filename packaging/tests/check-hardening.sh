@@ -26,7 +26,7 @@ read -r -a protections <<<"$3"
 shift 3
 
 shopt -s nullglob
-debs=("$dir"/*.deb)
+debs=("$dir"/zavir2_*.deb)
 if [ ${#debs[@]} -ne 1 ]; then
     echo "FAIL: expected one .deb in $dir, found ${#debs[@]}" >&2
     exit 1
