@@ -296,7 +296,7 @@ try() {
     [ -e "${lists[0]}" ] || cannot "no apt source of this machine names its release, $own"
     started=$SECONDS
 
-    # A root of its own, so that the packager's build after it starts from
+    # A root of its own, so that the package's build after it starts from
     # nothing but the release again.
     if [ -n "$old" ]; then
         make_root package
