@@ -51,7 +51,7 @@ for program in "$unpacked"/usr/bin/*; do
         " Fortify Source functions: no, only unprotected functions found!")
             unchecked=$(sed -n 's/^\tunprotected: //p' <<<"$report" | grep -vxE 'memcpy|memmove|memset' || true)
             if [ -n "$unchecked" ]; then
-                echo "FAIL: ${program##*/} calls unchecked libc functions:" $unchecked >&2
+                echo "FAIL: ${program##*/} calls unchecked libc functions: ${unchecked//$'\n'/ }" >&2
                 status=1
             fi
             ;;
