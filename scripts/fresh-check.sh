@@ -361,9 +361,14 @@ try() {
     inside bash /tmp/debian-checks.sh >"$artifacts/debian-checks.log" 2>&1 ||
         failed "lintian or autopkgtest" "$artifacts/debian-checks.log"
     checked=$SECONDS
-    grep -E '^(lintian: |let through|(cli|window) +(PASS|FAIL))' "$artifacts/debian-checks.log" |
-        sed 's/^/fresh-check: /'
-    cp "$root"/root/autopkgtest/artifacts/*.png "$artifacts/" 2>/dev/null || true
+    {
+        grep -E '^(lintian: |let through)' "$artifacts/debian-checks.log"
+        sed -n '/@@@@ summary/,$p' "$artifacts/debian-checks.log" | grep -E '^(cli|window) '
+    } | sed 's/^/fresh-check: /'
+    # What the window's test saw.
+    while IFS= read -r -d '' png; do
+        cp "$png" "$artifacts/autopkgtest-${png##*/}"
+    done < <(find "$root/root/autopkgtest" -name '*.png' -print0)
     cleanup
     echo "fresh-check: $debian passed in $((ran - started)) s" \
         "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
