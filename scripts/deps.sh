@@ -18,9 +18,9 @@ build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-tr
 # in a real X server driven through the accessibility tree, bare and under the
 # window managers of three desktops (openbox, Xfce's xfwm4, GNOME's metacity),
 # and natively on Wayland under weston (qt6-wayland: Qt's Wayland platform). xauth: xvfb-run needs it, and it is only a
-# recommendation of xvfb. devscripts: hardening-check. git: the last commit's
-# time, which the reproducibility check builds with.
-test=(libgtest-dev libbenchmark-dev dpkg-dev desktop-file-utils appstream lintian man-db
+# recommendation of xvfb. devscripts: hardening-check. debhelper: the Debian
+# package's build. git: which files an earlier package build left in debian/.
+test=(libgtest-dev libbenchmark-dev dpkg-dev debhelper desktop-file-utils appstream lintian man-db
     devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick
     xfwm4 metacity weston qt6-wayland)
 fuzz=(clang libclang-rt-dev)

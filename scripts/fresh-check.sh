@@ -2,12 +2,17 @@
 # Tries the README's two commands as a new user would, on a pristine root of
 # each Debian release the project supports: makes a minimal root with
 # mmdebstrap (the mirror taken from this machine's apt sources, the suites
-# those of the release), clones this checkout into it, builds and installs it
-# as a distribution's packager would (CMake's default generator, no tests,
-# only the build dependencies installed), runs scripts/test.sh there, then
-# scripts/run.sh against an X server of its own, waits for the window
-# "Zavir2" and keeps a screenshot. A package that deps.sh forgets makes one of
-# these fail here, however much the machine running this has installed.
+# those of the release), clones this checkout into it, builds the Debian
+# package as a packager would (the upstream tarball from the commit,
+# `apt-get build-dep ./`, `dpkg-buildpackage -us -uc` with its unit tests),
+# and checks that the build left the checkout as Git has it; runs
+# scripts/test.sh there, then scripts/run.sh against an X server of its own,
+# waits for the window "Zavir2" and keeps a screenshot; then runs lintian on
+# what the package build made, Debian's autopkgtest of the package (its
+# `null` way, in the root itself), and compares the package with the one
+# scripts/test.sh built in another folder: they must be the same to the byte.
+# A package that deps.sh or Build-Depends forgets makes one of these fail
+# here, however much the machine running this has installed.
 #
 # The Debian package that the oldest release's root builds is installed, as a
 # user would install it with apt-get, on a pristine root of each newer release
@@ -219,30 +224,26 @@ echo "zavir2-cli: $answer"
 apt-get install -y -qq --no-install-recommends "$@"
 bash /tmp/show-window.sh zavir2
 PACKAGE
-# packager.sh SENTENCE: builds and installs as a distribution's packager
-# would, with only deps.sh's build packages; the installed zavir2-cli must
-# answer SENTENCE.
-read -r -d '' packager <<'PACKAGER' || true
+# debian.sh: builds the Debian package from the checkout, as a packager
+# does, with only what its Build-Depends name installed; the upstream tarball
+# is in the folder above.
+read -r -d '' debian_build <<'DEBIAN' || true
 set -euo pipefail
-initial=$1
-scripts/deps.sh build
-cmake -S . -B /root/packager/build -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_INSTALL_PREFIX=/usr
-cmake --build /root/packager/build --parallel 2
-DESTDIR=/root/packager/install cmake --install /root/packager/build
-for program in zavir2 zavir2-cli; do
-    if [ ! -x "/root/packager/install/usr/bin/$program" ]; then
-        echo "the installation has no usr/bin/$program"
-        exit 1
-    fi
-done
-answer=$(/root/packager/install/usr/bin/zavir2-cli)
-if [ "$answer" != "$initial" ]; then
-    echo "the installed zavir2-cli answers \"$answer\", not \"$initial\""
-    exit 1
-fi
-echo "installed usr/bin/zavir2 and usr/bin/zavir2-cli; zavir2-cli: $answer"
-PACKAGER
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get build-dep -y -qq ./
+dpkg-buildpackage -us -uc
+DEBIAN
+# debian-checks.sh: lintian on what debian.sh made, and the package's
+# autopkgtest, the installed programs tested as Debian's test machines do.
+read -r -d '' debian_checks <<'CHECKS' || true
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq --no-install-recommends lintian autopkgtest
+packaging/tests/lintian.sh /root
+cd /root
+autopkgtest --output-dir /root/autopkgtest ./zavir2_*.deb zavir2/ -- null
+CHECKS
 
 # Keeps the screen that show-window.sh dumped as PNG, and checks that it was
 # drawn: the picture alone has hundreds of colours, an empty screen one.
@@ -278,12 +279,13 @@ make_root() {
     attach tmpfs /tmp -t tmpfs
     printf '%s\n' "$show_window" >"$root/tmp/show-window.sh"
     printf '%s\n' "$install_package" >"$root/tmp/package.sh"
-    printf '%s\n' "$packager" >"$root/tmp/packager.sh"
+    printf '%s\n' "$debian_build" >"$root/tmp/debian.sh"
+    printf '%s\n' "$debian_checks" >"$root/tmp/debian-checks.sh"
 }
 
 try() {
     local release=$1 artifacts=$all_artifacts/$1 old=$package
-    local started installed made built tested ran
+    local started installed made built tested ran checked
     debian="Debian ${numbers[$release]} ($release)"
     rm -rf "$artifacts"
     mkdir -p "$artifacts"
@@ -294,7 +296,7 @@ try() {
     [ -e "${lists[0]}" ] || cannot "no apt source of this machine names its release, $own"
     started=$SECONDS
 
-    # A root of its own, so that the packager's build after it starts from
+    # A root of its own, so that the package's build after it starts from
     # nothing but the release again.
     if [ -n "$old" ]; then
         make_root package
@@ -313,22 +315,35 @@ try() {
     made=$SECONDS
     git clone -q "$checkout" "$root/root/zavir2"
 
-    echo "fresh-check: a packager's build (deps.sh build, CMake's default generator, no tests)"
-    inside bash /tmp/packager.sh "$initial" >"$artifacts/packager.log" 2>&1 ||
-        failed "the packager's build" "$artifacts/packager.log"
+    local version upstream deb
+    version=$(cd "$root/root/zavir2" && dpkg-parsechangelog -S Version)
+    upstream=${version%-*}
+    git -C "$root/root/zavir2" archive --prefix="zavir2-$upstream/" HEAD -- . ':!debian' |
+        xz -c >"$root/root/zavir2_$upstream.orig.tar.xz"
+    echo "fresh-check: apt-get build-dep ./ && dpkg-buildpackage -us -uc (zavir2 $version)"
+    inside bash /tmp/debian.sh >"$artifacts/debian.log" 2>&1 ||
+        failed "the Debian package's build" "$artifacts/debian.log"
+    if [ -n "$(git -C "$root/root/zavir2" status --porcelain --ignored=no)" ]; then
+        git -C "$root/root/zavir2" status --porcelain --ignored=no >>"$artifacts/debian.log"
+        failed "the package's build left files that Git sees in the checkout" "$artifacts/debian.log"
+    fi
+    deb=$root/root/zavir2_${version}_$(inside dpkg --print-architecture).deb
+    [ -f "$deb" ] || failed "dpkg-buildpackage made no ${deb##*/}" "$artifacts/debian.log"
+    cp "$deb" "$artifacts/"
     built=$SECONDS
-    tail -n 1 "$artifacts/packager.log" | sed 's/^/fresh-check: /'
+    grep -E '^[0-9]+% tests passed' "$artifacts/debian.log" | sed 's/^/fresh-check: unit tests: /'
 
     echo "fresh-check: scripts/test.sh"
     inside scripts/test.sh >"$artifacts/test.log" 2>&1 || failed "scripts/test.sh" "$artifacts/test.log"
     tested=$SECONDS
     grep -E 'tests passed' "$artifacts/test.log" | tail -n 1 | sed 's/^/fresh-check: /'
     cp "$root"/root/zavir2/build/artifacts/*.png "$artifacts/"
+    # The same package, built by scripts/test.sh without the unit tests in
+    # another folder: the same bytes.
+    cmp "$deb" "$root/root/zavir2/build/packaging/deb/${deb##*/}" >>"$artifacts/test.log" 2>&1 ||
+        failed "the packages of dpkg-buildpackage and of scripts/test.sh differ" "$artifacts/test.log"
     if [ -z "$package" ]; then
-        package=$(echo "$root"/root/zavir2/build/packaging/deb/zavir2_*.deb)
-        [ -f "$package" ] || failed "scripts/test.sh left no package in build/packaging/deb" "$artifacts/test.log"
-        cp "$package" "$artifacts/"
-        package=$artifacts/${package##*/}
+        package=$artifacts/${deb##*/}
         package_from=$debian
         package_release=$release
     fi
@@ -341,10 +356,24 @@ try() {
     keep_screen "$artifacts/zavir2.png" "$artifacts/run.log"
     ran=$SECONDS
     tail -n 2 "$artifacts/run.log" | head -n 1 | sed 's/^/fresh-check: /'
+
+    echo "fresh-check: lintian and autopkgtest on the Debian package"
+    inside bash /tmp/debian-checks.sh >"$artifacts/debian-checks.log" 2>&1 ||
+        failed "lintian or autopkgtest" "$artifacts/debian-checks.log"
+    checked=$SECONDS
+    {
+        grep -E '^(lintian: |let through)' "$artifacts/debian-checks.log"
+        sed -n '/@@@@ summary/,$p' "$artifacts/debian-checks.log" | grep -E '^(cli|window) '
+    } | sed 's/^/fresh-check: /'
+    # What the window's test saw.
+    while IFS= read -r -d '' png; do
+        cp "$png" "$artifacts/autopkgtest-${png##*/}"
+    done < <(find "$root/root/autopkgtest" -name '*.png' -print0)
     cleanup
     echo "fresh-check: $debian passed in $((ran - started)) s" \
         "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
-        "packager's build $((built - made)) s, test.sh $((tested - built)) s, run.sh $((ran - tested)) s);" \
+        "Debian package $((built - made)) s, test.sh $((tested - built)) s, run.sh $((ran - tested)) s," \
+        "lintian and autopkgtest $((checked - ran)) s);" \
         "artifacts in $artifacts"
 }
 

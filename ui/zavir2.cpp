@@ -78,7 +78,7 @@ constexpr TControl Controls[] = {
     {.Name = "Label6",       .Kind = TKind::Caption, .Geometry = {8, 191, 44, 15},    .Text = "Ваш Вес", .Field = TDoseField::Weight},
     {.Name = "Label2",       .Kind = TKind::Label,   .Geometry = {0, 328, 143, 21},   .Font = Heading, .Text = "Вы можете выпить:"},
     {.Name = "Label3",       .Kind = TKind::Result,  .Geometry = {0, 357, 182, 21},   .Font = HeadingBold, .Text = "ПОКА НЕ ИЗВЕСТНО"},
-    {.Name = "VersionLabel", .Kind = TKind::Label,   .Geometry = {9, 400, 81, 13},    .Font = Window, .Text = "Версия 1.3 alfa  "},
+    {.Name = "VersionLabel", .Kind = TKind::Label,   .Geometry = {9, 400, 81, 13},    .Font = Window, .Text = "Версия " ZAVIR2_VERSION " alfa  "},
     {.Name = "Image2",       .Kind = TKind::Picture, .Geometry = {352, 16, 209, 193}, .Text = "Бутылка и стакан"},
 };
 // clang-format on
@@ -357,6 +357,11 @@ void TZavir2::N3Click() {
 
 QRect TZavir2::StartFrame(const QMargins& frame, int menuBarHeight, const QRect& available) {
     const QSize needed = ClientExtent.grownBy({0, menuBarHeight, 0, 0}).grownBy(frame);
+    // A screen being plugged in or out can report no free area for a moment:
+    // the window then takes its designed place rather than none at all.
+    if (available.isEmpty()) {
+        return {DesignedFrame.topLeft(), DesignedFrame.size().expandedTo(needed)};
+    }
     const QSize size = DesignedFrame.size().expandedTo(needed).boundedTo(available.size());
     const QPoint lastCorner =
         available.bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1);

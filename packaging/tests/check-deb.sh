@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Examines the Debian package: its control fields (name, version,
-# architecture, dependencies found by dpkg-shlibdeps and those the programs
+# Examines the Debian package that build-deb.sh made: its file name and
+# control fields (name, the changelog's version, architecture, dependencies found by dpkg-shlibdeps and those the programs
 # load at run time), its file list against what an installation must hold,
 # nothing more; the packaged zavir2-cli answering as the built one does.
 # Owners, modes, stripping and library search paths are lintian's to judge.
 # The icon sizes are the NxN folders of SOURCE_HICOLOR_DIR.
-# Usage: check-deb.sh DEB_DIR VERSION APP_ID BUILT_ZAVIR2_CLI SOURCE_HICOLOR_DIR
+# Usage: check-deb.sh DEB_DIR APP_ID BUILT_ZAVIR2_CLI SOURCE_HICOLOR_DIR
 set -euo pipefail
-dir=$1 version=$2 app_id=$3 built_cli=$4 sources=$5
+dir=$1 app_id=$2 built_cli=$3 sources=$4
 
 status=0
 fail() {
@@ -16,19 +16,22 @@ fail() {
 }
 
 shopt -s nullglob
-debs=("$dir"/*.deb)
+debs=("$dir"/zavir2_*.deb)
 if [ ${#debs[@]} -ne 1 ]; then
     echo "FAIL: expected one .deb in $dir, found ${#debs[@]}" >&2
     exit 1
 fi
 deb=${debs[0]}
+version=$(dpkg-parsechangelog -l "$dir/zavir2/debian/changelog" -S Version)
+architecture=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "zavir2_${version}_$architecture.deb" ] ||
+    fail "the package is $(basename "$deb"), not zavir2_${version}_$architecture.deb"
 
 dpkg-deb --info "$deb"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = zavir2 ] || fail "Package is '$(field Package)', not zavir2"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
-architecture=$(dpkg --print-architecture)
 [ "$(field Architecture)" = "$architecture" ] ||
     fail "Architecture is '$(field Architecture)', not $architecture"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "the Description has no extended description"
@@ -69,7 +72,7 @@ expected=(
     ./usr/share/man/man1/zavir2.1.gz
     ./usr/share/man/man1/zavir2-cli.1.gz
     ./usr/share/doc/zavir2/copyright
-    ./usr/share/doc/zavir2/changelog.gz
+    ./usr/share/doc/zavir2/changelog.Debian.gz
 )
 mapfile -t sizes < <(find "$sources" -mindepth 1 -maxdepth 1 -type d -name '*x*' -printf '%f\n')
 [ ${#sizes[@]} -gt 0 ] || fail "no NxN folders in $sources"

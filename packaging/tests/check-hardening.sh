@@ -26,7 +26,7 @@ read -r -a protections <<<"$3"
 shift 3
 
 shopt -s nullglob
-debs=("$dir"/*.deb)
+debs=("$dir"/zavir2_*.deb)
 if [ ${#debs[@]} -ne 1 ]; then
     echo "FAIL: expected one .deb in $dir, found ${#debs[@]}" >&2
     exit 1
@@ -51,7 +51,7 @@ for program in "$unpacked"/usr/bin/*; do
         " Fortify Source functions: no, only unprotected functions found!")
             unchecked=$(sed -n 's/^\tunprotected: //p' <<<"$report" | grep -vxE 'memcpy|memmove|memset' || true)
             if [ -n "$unchecked" ]; then
-                echo "FAIL: ${program##*/} calls unchecked libc functions:" $unchecked >&2
+                echo "FAIL: ${program##*/} calls unchecked libc functions: ${unchecked//$'\n'/ }" >&2
                 status=1
             fi
             ;;

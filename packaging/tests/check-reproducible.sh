@@ -1,59 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice from copies of the sources in two folders
-# of different names, made at different times, and checks that both packages
-# are the same to the byte. The second folder has been built before, without
-# SOURCE_DATE_EPOCH, as the test command leaves it when the README's recipe
-# follows: what that build made, and when, must not show in the package. On
-# a difference it names the first member that differs: the ar member, then
-# the file in it, and how.
-# SOURCE_DATE_EPOCH is the time of the last commit, as for a release, unless
-# it is set already. The build is the README's, in the default configuration
-# (RelWithDebInfo) without the tests.
-# Usage: check-reproducible.sh CMAKE CPACK SOURCE_DIR WORK_DIR
+# Builds the Debian package a second time, from another copy of the sources
+# in a folder of another name, made later, and checks that it is the same to
+# the byte as the one in DEB_DIR (packaging.deb's). dpkg-buildpackage takes
+# SOURCE_DATE_EPOCH from the changelog; nothing else of the build, its folder
+# or its time may show in the package. On a difference it names the first
+# member that differs: the ar member, then the file in it, and how.
+# Usage: check-reproducible.sh SOURCE_DIR DEB_DIR WORK_DIR
 set -euo pipefail
-cmake=$1 cpack=$2 source=$3 work=$4
-
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null || true)
-fi
-if ! [[ ${SOURCE_DATE_EPOCH:-} =~ ^[0-9]+$ ]]; then
-    echo "FAIL: no SOURCE_DATE_EPOCH and no Git history in $source to take it from" >&2
-    exit 1
-fi
-export SOURCE_DATE_EPOCH
+source=$1 first=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
 mkdir -p "$work"
-
-# Copies the sources without Git metadata or build folders. The copies' files
-# take the time they are written (tar -m), so the two builds see different
-# file times, as two checkouts would.
-copy_sources() {
-    mkdir -p "$1"
-    tar -C "$source" --exclude=./.git --exclude='./build*' --exclude='./_build*' -cf - . |
-        tar -C "$1" -xmf -
-}
-
-# Usage: build TREE [built-before]
-build() {
-    local tree=$1
-    copy_sources "$tree"
-    "$cmake" -S "$tree" -B "$tree/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
-    if [ "${2:-}" = built-before ]; then
-        env -u SOURCE_DATE_EPOCH "$cmake" --build "$tree/build" >/dev/null
-    fi
-    "$cmake" --build "$tree/build" >/dev/null
-    "$cpack" --config "$tree/build/CPackConfig.cmake" -G DEB -B "$tree/deb" >/dev/null
-}
-
 started=$(date +%s)
-build "$work/first/zavir2"
-sleep 1
-build "$work/second-build/sources/zavir2-copy" built-before
-echo "two builds in $(($(date +%s) - started)) s (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
+"$here/build-deb.sh" "$source" "$work/second-build/packages" >/dev/null
+echo "the second build in $(($(date +%s) - started)) s"
 
-one=("$work"/first/zavir2/deb/*.deb)
-two=("$work"/second-build/sources/zavir2-copy/deb/*.deb)
+one=("$first"/zavir2_*.deb)
+two=("$work"/second-build/packages/zavir2_*.deb)
 if [ ${#one[@]} -ne 1 ] || [ ${#two[@]} -ne 1 ]; then
     echo "FAIL: expected one .deb from each build, found ${#one[@]} and ${#two[@]}" >&2
     exit 1

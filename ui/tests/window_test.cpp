@@ -145,7 +145,7 @@ private Q_SLOTS:
         row("Label6", {8, 191, 0, 0}, 11, false, "Ваш Вес");
         row("Label2", {0, 328, 0, 0}, 16, false, "Вы можете выпить:");
         row("Label3", {0, 357, 0, 0}, 16, true, "ПОКА НЕ ИЗВЕСТНО");
-        row("VersionLabel", {9, 400, 0, 0}, 11, false, "Версия 1.3 alfa  ");
+        row("VersionLabel", {9, 400, 0, 0}, 11, false, "Версия " ZAVIR2_VERSION " alfa  ");
         row("Image2", {352, 16, 209, 193}, 11, false, "");
     }
 
@@ -413,6 +413,11 @@ private Q_SLOTS:
             << QMargins(1, 20, 1, 4) << QRect(0, 0, 512, 384) << QRect(0, 0, 512, 384);
         QTest::newRow("panel above: below it")
             << QMargins(1, 20, 1, 4) << QRect(0, 40, 1024, 728) << QRect(207, 40, 578, 461);
+        // A screen being plugged in or out reports no free area for a moment.
+        QTest::newRow("no free area: as designed")
+            << QMargins(1, 20, 1, 4) << QRect() << QRect(207, 30, 578, 461);
+        QTest::newRow("no free area, taller title bar: grown, in place")
+            << QMargins(5, 29, 5, 5) << QRect() << QRect(207, 30, 578, 467);
     }
 
     void startFrameFitsTheControls() {
