@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class TAnnouncer;
 class TRadioGroup;
 
 class TZavir2 : public QMainWindow {
@@ -54,5 +55,6 @@ private:
     std::array<QLineEdit*, FieldCount> Fields{};
     std::array<TRadioGroup*, zavir2::ChoiceCount> Groups{};
     QLabel* Label3 = nullptr;
+    TAnnouncer* Announcer = nullptr;
     bool FrameFitted = false;
 };
