@@ -1,5 +1,7 @@
 #include "accessibility.h"
 
+#include <utility>
+
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QLineEdit>
@@ -183,8 +185,9 @@ void TAnnouncer::Raise() {
     if (Pending.isNull()) {
         return;
     }
-    setAccessibleName(Pending);
-    Pending.clear();
+    const QString text = std::exchange(Pending, QString());
+    setAccessibleName(text);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    Q_EMIT Raised(text);
 }

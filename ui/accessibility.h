@@ -27,6 +27,12 @@ public:
     // then, would cut short anything said before.
     void Announce(const QString& text);
 
+Q_SIGNALS:
+    // Each time the notification is raised, with what it says: for whoever
+    // watches the window from inside, as its tests do, where no screen reader
+    // listens.
+    void Raised(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
