@@ -905,7 +905,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(heard.Texts().isEmpty());
         Activate();
-        QTRY_COMPARE(heard.Texts(), QStringList{Result()});
+        (void)QTest::qWaitFor([&heard] { return !heard.Texts().isEmpty(); });
+        QCOMPARE(heard.Texts(), QStringList{Result()});
         QTest::qWait(20);
         QCOMPARE(heard.Texts().size(), 1);
     }
