@@ -111,17 +111,23 @@ class Keyboard:
 
 
 def hears(orca, mark, *wanted, timeout=15):
-    """Until Orca has said, since `mark`, utterances matching each of `wanted`
-    (regular expressions) in that order; returns what it said."""
+    """Until Orca has said, since `mark`, what matches each of `wanted`
+    (regular expressions) in that order, one utterance or several (Orca 48
+    says a radio button's answer and state at once, Orca 43 apart); returns
+    what it said."""
     def heard():
         said = orca.since(mark)
-        position = 0
-        for pattern in wanted:
-            while position < len(said) and not re.search(pattern, said[position]):
-                position += 1
-            if position == len(said):
+        position, offset = 0, 0
+        for pattern in map(re.compile, wanted):
+            found = None
+            while position < len(said):
+                found = pattern.search(said[position], offset)
+                if found:
+                    break
+                position, offset = position + 1, 0
+            if not found:
                 return None
-            position += 1
+            offset = found.end()
         return said
     try:
         return wait_for(" then ".join(wanted), heard, timeout=timeout)
