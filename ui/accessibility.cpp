@@ -10,8 +10,9 @@
 
 namespace {
 
-// A line edit as Qt presents it, but for its text attributes: one run, with
-// no attribute, over the whole text.
+// A line edit presented as Qt's own interface presents it, through the line
+// edit's public functions, but for its text attributes: one run, with no
+// attribute, over the whole text.
 class TFieldAccessible : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleEditableTextInterface {

@@ -5,10 +5,11 @@
 
 #include <QWidget>
 
-// Gives every line edit of the application the accessible interface below
-// from now on: Qt 6.4's own reports no text attributes, not even one run over
-// the whole text, and Orca then drops the last character of a field it reads
-// on focus ("4" for "40"). Called before the first line edit is made.
+// Gives every line edit of the application an accessible interface of its
+// own from now on: Qt 6.4's reports no text attributes, not even one run over
+// the whole text, and Orca 43 then drops the last character of a field it
+// reads on focus ("4" for "40"). Qt 6.8's is read whole; one interface serves
+// both, as one package does. Called before the first line edit is made.
 void InstallFieldAccessibility();
 
 // An invisible notification that a screen reader speaks whenever it is
