@@ -190,8 +190,9 @@ def listen(orca, keys, program, screenshot, environment):
         step("Tab", ["Tab"], "^Ваш Вес", "^70( |$)")
         step("Tab", ["Tab"], "^Курю ли я", "^Ну, когда выпью", "выбрано")
         step("Tab to the button", ["Tab"] * 9, "^РАСЧЕТ")
+        # The time-span question comes after the button, then the strength.
         step("strength 1, back to the button", ["Tab", "Tab", "1", "Shift_L+Tab", "Shift_L+Tab"],
-             "^1$|^1 ", "^РАСЧЕТ")
+             "^За какое время", "^Крепость напитка", "^1$|^1 ", "^За какое время", "^РАСЧЕТ")
         step("Space", ["space"], "Меньше градус не бывает")
         # Closing the notice is all the user does: the result follows by
         # itself, after Orca has read out the window the focus returns to.
