@@ -1,5 +1,6 @@
 #include "zavir2.h"
 
+#include "accessibility.h"
 #include "application.h"
 #include "menustyle.h"
 #include "radiogroup.h"
@@ -203,6 +204,7 @@ TZavir2::TZavir2(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Zavir2"));
     setWindowTitle(QStringLiteral("Zavir2"));
     setFont(MakeFont(Window));
+    InstallFieldAccessibility();
 
     auto* scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("ClientScroller"));
@@ -270,6 +272,7 @@ void TZavir2::CreateControls(QWidget* client) {
             break;
         case TKind::Result:
             Label3 = MakeLabel(row, client);
+            Announcer = new TAnnouncer(client);
             break;
         case TKind::Picture:
             MakePicture(row, client);
@@ -341,6 +344,9 @@ void TZavir2::Button1Click() {
     }
     Label3->setText(QString::fromStdString(outcome.Result()->Sentence));
     Label3->adjustSize();
+    // A screen reader's user hears the result too, after the notices, while
+    // the focus stays where it was.
+    Announcer->Announce(Label3->text());
 }
 
 void TZavir2::texct1Click() {

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class TAnnouncer;
 class TRadioGroup;
 
 class TZavir2 : public QMainWindow {
@@ -55,5 +56,6 @@ private:
     std::array<QLineEdit*, FieldCount> Fields{};
     std::array<TRadioGroup*, zavir2::ChoiceCount> Groups{};
     QLabel* Label3 = nullptr;
+    TAnnouncer* Announcer = nullptr;
     TFrameWait FrameWait;
 };

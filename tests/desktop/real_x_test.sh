@@ -4,6 +4,8 @@
 # window manager (a command, arguments included), under that window manager,
 # on a screen of the given size at the given scale factor.
 # Usage: real_x_test.sh STAGED_ZAVIR2 SCREENSHOT [WINDOW_MANAGER [SCALE]]
+# The driver is drive.py, or the one the environment's DRIVER names (a file
+# beside it, taking the same arguments).
 set -euo pipefail
 program=$1
 screenshot=$2
@@ -32,10 +34,11 @@ if ! [ -s "$work/display" ]; then
     echo "Xvfb did not start" >&2
     exit 1
 fi
-export DISPLAY=":$(cat "$work/display")"
+display=$(cat "$work/display")
+export DISPLAY=":$display"
 
 # Debian's pyatspi runs under Debian's own Python.
-drive=(/usr/bin/python3 "$here/drive.py" "$program" "$screenshot")
+drive=(/usr/bin/python3 "$here/${DRIVER:-drive.py}" "$program" "$screenshot")
 [ -n "$scale" ] && drive+=(--scale "$scale")
 if [ -z "$window_manager" ]; then
     dbus-run-session -- "${drive[@]}"

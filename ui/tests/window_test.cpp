@@ -1,5 +1,6 @@
 // The estimate window, its dialogs and the application shell, driven in
 // process with mouse and key events on the offscreen platform.
+#include "accessibility.h"
 #include "application.h"
 #include "dialog_guard.h"
 #include "menustyle.h"
@@ -38,6 +39,19 @@ const QString Initial = QStringLiteral("ПОКА НЕ ИЗВЕСТНО");
 const QString Warning = QStringLiteral("Господа ! Помните - в учебнике по судебной медицине "
                                        "написано, что 400гр единоразового приема водки ведет к "
                                        "смертельному исходу ");
+
+// The texts an announcer raises while this lives, in order.
+class TAnnouncements : public QObject {
+public:
+    explicit TAnnouncements(TAnnouncer* announcer) {
+        connect(announcer, &TAnnouncer::Raised, this,
+                [this](const QString& text) { Heard << text; });
+    }
+    QStringList Texts() const { return Heard; }
+
+private:
+    QStringList Heard;
+};
 
 } // namespace
 
@@ -876,6 +890,123 @@ private Q_SLOTS:
         (void)QTest::qWaitFor([&] { return Guard.Seen().size() == 1; });
         QCOMPARE(Guard.Seen().size(), 1);
         QCOMPARE(Guard.Seen()[0].Text, Warning);
+    }
+
+    // A screen reader reads a focused field by its text attribute runs: each
+    // must span the whole text, or Orca drops the last digit ("4" for "40").
+    void fieldsReadAsOneRunOfText() {
+        for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+            QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Edit(name));
+            QVERIFY(field != nullptr);
+            QCOMPARE(field->role(), QAccessible::EditableText);
+            QCOMPARE(field->text(QAccessible::Value), Text(name));
+            QVERIFY(field->state().editable);
+            QAccessibleTextInterface* text = field->textInterface();
+            QVERIFY2(text != nullptr, name);
+            const int length = static_cast<int>(Text(name).size());
+            QCOMPARE(text->characterCount(), length);
+            QCOMPARE(text->text(0, length), Text(name));
+            for (int offset : {0, length - 1, length}) {
+                int start = -2;
+                int end = -2;
+                text->attributes(offset, &start, &end);
+                QVERIFY2(start == 0 && end == length,
+                         qPrintable(QStringLiteral("%1 at %2: run %3..%4")
+                                        .arg(QLatin1String(name))
+                                        .arg(offset)
+                                        .arg(start)
+                                        .arg(end)));
+            }
+        }
+    }
+
+    // What else a screen reader does with a field through the same interface:
+    // the selection, the caret, editing, and where each character is.
+    void fieldsAreReadAndEditedThroughTheScreenReader() {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Edit("Edit2"));
+        QAccessibleTextInterface* text = field->textInterface();
+        QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+        QVERIFY(text != nullptr && editable != nullptr);
+
+        text->setSelection(0, 0, 1);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(QPoint(start, end), QPoint(0, 1));
+        text->removeSelection(0);
+        QCOMPARE(text->selectionCount(), 0);
+
+        text->setCursorPosition(1);
+        QCOMPARE(text->cursorPosition(), 1);
+        editable->replaceText(0, 2, QStringLiteral("85"));
+        QCOMPARE(Text("Edit2"), QStringLiteral("85"));
+        editable->insertText(2, QStringLiteral("0"));
+        QCOMPARE(Text("Edit2"), QStringLiteral("850"));
+        editable->deleteText(0, 1);
+        QCOMPARE(Text("Edit2"), QStringLiteral("50"));
+
+        const QRect first = text->characterRect(0);
+        const QRect second = text->characterRect(1);
+        const QRect box(Edit("Edit2")->mapToGlobal(QPoint(0, 0)), Edit("Edit2")->size());
+        QVERIFY2(box.contains(first) && box.contains(second), "characters outside the field");
+        QCOMPARE(second.left(), first.right() + 1);
+        QCOMPARE(text->offsetAtPoint(second.topLeft() + QPoint(1, 1)), 1);
+        QVERIFY(text->characterRect(2).isEmpty());
+    }
+
+    // The result, as it appears, goes to the screen reader as a notification
+    // that is never shown: once each calculation, the same result again
+    // included.
+    void resultIsAnnouncedOnceEachTime() {
+        Activate();
+        auto* announcer = Find<TAnnouncer>("Announcer");
+        TAnnouncements heard(announcer);
+        Find<QPushButton>("Button1")->setFocus();
+        QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_Space);
+        const QString result = QStringLiteral("221 граммов при крепкости напитка 40°");
+        QCOMPARE(heard.Texts(), QStringList{result});
+        QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(notification->text(QAccessible::Name), result);
+        QCOMPARE(QApplication::focusWidget(), Find<QPushButton>("Button1"));
+        QVERIFY(!announcer->isVisible());
+        Calculate();
+        QCOMPARE(heard.Texts(), QStringList({result, result}));
+    }
+
+    // After a notice the result waits until the window is active again, when
+    // the window manager has given it back the keyboard and the screen reader
+    // has read it out; and is then said once.
+    void resultIsAnnouncedAfterItsNoticesOnceTheWindowIsActive() {
+        Activate();
+        TAnnouncements heard(Find<TAnnouncer>("Announcer"));
+        SetText("Edit1", QStringLiteral("3"));
+        Guard.Expect(
+            {TClose::Enter, [&heard](const TSeenDialog&) { QVERIFY(heard.Texts().isEmpty()); }});
+        Calculate();
+        QCOMPARE(Guard.Seen().size(), 1);
+        QCOMPARE(Result(), QStringLiteral("1509 граммов при крепкости напитка 5°"));
+        QVERIFY(!Window->isActiveWindow());
+        QCoreApplication::processEvents();
+        QVERIFY(heard.Texts().isEmpty());
+        Activate();
+        (void)QTest::qWaitFor([&heard] { return !heard.Texts().isEmpty(); });
+        QCOMPARE(heard.Texts(), QStringList{Result()});
+        QTest::qWait(20);
+        QCOMPARE(heard.Texts().size(), 1);
+    }
+
+    void conversionFailureAnnouncesNoResult() {
+        Activate();
+        TAnnouncements heard(Find<TAnnouncer>("Announcer"));
+        SetText("Edit3", QStringLiteral("abc"));
+        Guard.Expect();
+        Calculate();
+        QCOMPARE(Guard.Seen().size(), 1);
+        Activate();
+        QTest::qWait(20);
+        QCOMPARE(heard.Texts(), QStringList());
     }
 
     void f10OpensTheMenu() {

@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""Listens to the installed zavir2 as a blind user does: through Orca.
+
+Usage: listen.py ZAVIR2 SCREENSHOT --window-manager
+
+Runs in an X server (DISPLAY) with a window manager and a D-Bus session, as
+drive.py does. Starts Orca speaking Russian, with its settings, the Russian
+locale and a speech-dispatcher that makes no sound in a private home, then
+the program; presses real keys through the X server (XTEST) and checks what
+Orca says at each step, read from Orca's debug log: the fields with their
+whole values, a question with its answer and state, the button, a notice, the
+result unprompted once the notice is closed, a conversion failure, and the
+menu. Exits 0 when everything held, 1 with what Orca said on the first step
+that did not.
+"""
+import os
+import pty
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+
+from drive import Failure, check, close_main_window, wait_for, wait_for_window_manager
+
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
+
+# speech-dispatcher with one output module that says nothing: a command that
+# does nothing for each message. Its default modules would wait for a sound
+# device that a test machine does not have.
+SPEECHD_CONF = 'AddModule "silent" "sd_generic" "silent.conf"\nDefaultModule silent\nTimeout 5\n'
+SILENT_MODULE = 'GenericExecuteSynth "true"\nAddVoice "ru" "MALE1" "ru"\n'
+
+
+class Orca:
+    """Orca with its debug log on a terminal, where Python writes it a line
+    at a time (to a file it would buffer it), gathering what it speaks."""
+
+    def __init__(self, home, environment, log):
+        self.log = open(log, "wb")
+        self.said = []
+        self.lock = threading.Lock()
+        # Both ends stay open until Orca is stopped: with no terminal side
+        # open, reading the other ends (before Orca has opened its side).
+        self.master, self.terminal = pty.openpty()
+        # Orca refuses to start beside another Orca of the same user (and
+        # --replace would kill that one): what it prints says so.
+        self.output = os.path.join(home, "orca.out")
+        with open(self.output, "w") as output:
+            self.process = subprocess.Popen(
+                ["orca", "--debug", "--debug-file", os.ttyname(self.terminal)], env=environment,
+                stdout=output, stderr=subprocess.STDOUT)
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        pending = b""
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:  # Orca has gone
+                return
+            if not data:
+                return
+            self.log.write(data)
+            pending += data
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
+                found = SPOKEN.search(line.decode("utf-8", "replace"))
+                if found:
+                    with self.lock:
+                        self.said.append(found.group(1).strip())
+
+    def mark(self):
+        with self.lock:
+            return len(self.said)
+
+    def since(self, mark):
+        with self.lock:
+            return self.said[mark:]
+
+    def stop(self):
+        # Orca ignores SIGTERM.
+        self.process.kill()
+        self.process.wait()
+        os.close(self.terminal)
+        self.log.close()
+
+
+class Keyboard:
+    """Real key presses, through the X server to the window with the focus."""
+
+    def __init__(self, x):
+        self.x = x
+
+    def press(self, *names):
+        for name in names:
+            *modifiers, key = name.split("+")
+            codes = [self.x.keysym_to_keycode(XK.string_to_keysym(k)) for k in modifiers + [key]]
+            for code in codes:
+                xtest.fake_input(self.x, X.KeyPress, code)
+            for code in reversed(codes):
+                xtest.fake_input(self.x, X.KeyRelease, code)
+            self.x.sync()
+            time.sleep(0.15)
+
+
+def hears(orca, mark, *wanted, timeout=15):
+    """Until Orca has said, since `mark`, what matches each of `wanted`
+    (regular expressions) in that order, one utterance or several (Orca 48
+    says a radio button's answer and state at once, Orca 43 apart); returns
+    what it said."""
+    def heard():
+        said = orca.since(mark)
+        position, offset = 0, 0
+        for pattern in map(re.compile, wanted):
+            found = None
+            while position < len(said):
+                found = pattern.search(said[position], offset)
+                if found:
+                    break
+                position, offset = position + 1, 0
+            if not found:
+                return None
+            offset = found.end()
+        return said
+    try:
+        return wait_for(" then ".join(wanted), heard, timeout=timeout)
+    except Failure:
+        raise Failure("Orca did not say %s; it said %s" % (
+            " then ".join(repr(w) for w in wanted), orca.since(mark))) from None
+
+
+def private_home(home):
+    """Orca's and speech-dispatcher's settings and the Russian locale, all in
+    `home`; the environment to run them (and the program) with."""
+    for folder in ("config/speech-dispatcher/modules", "data", "cache", "runtime", "locale"):
+        os.makedirs(os.path.join(home, folder), exist_ok=True)
+    os.chmod(os.path.join(home, "runtime"), 0o700)
+    with open(os.path.join(home, "config/speech-dispatcher/speechd.conf"), "w") as conf:
+        conf.write(SPEECHD_CONF)
+    with open(os.path.join(home, "config/speech-dispatcher/modules/silent.conf"), "w") as conf:
+        conf.write(SILENT_MODULE)
+    # Orca speaks Russian only in a Russian locale. It is made here, so that
+    # the machine's own configuration needs no change.
+    locales = os.path.join(home, "locale")
+    subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(locales, "ru_RU.UTF-8")],
+                   check=True, stdout=subprocess.DEVNULL)
+    environment = {k: v for k, v in os.environ.items()
+                   if not k.startswith(("LC_", "QT_")) and k not in ("LANGUAGE",)}
+    environment.update(
+        HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+        XDG_RUNTIME_DIR=os.path.join(home, "runtime"), LOCPATH=locales, LANG="ru_RU.UTF-8")
+    return environment
+
+
+def stop_speech_dispatcher(home):
+    """Orca started it, and it outlives Orca for a while."""
+    pid_file = os.path.join(home, "runtime/speech-dispatcher/pid/speech-dispatcher.pid")
+    try:
+        with open(pid_file) as f:
+            os.kill(int(f.read().strip()), signal.SIGTERM)
+    except (OSError, ValueError):
+        pass
+
+
+def listen(orca, keys, program, screenshot, environment):
+    steps = []
+
+    def step(name, keys_pressed, *wanted):
+        mark = orca.mark()
+        keys.press(*keys_pressed)
+        said = hears(orca, mark, *wanted)
+        steps.append("%s: %s" % (name, " | ".join(said)))
+        return mark
+
+    # The program starts as on a desktop with a screen reader on: Qt turns
+    # its accessibility on when it finds that one is running.
+    mark = orca.mark()
+    process = subprocess.Popen([program], env=environment)
+    try:
+        said = hears(orca, mark, "^Крепость напитка", "^40( |$)")
+        steps.append("start: " + " | ".join(said))
+        step("Tab", ["Tab"], "^Ваш Вес", "^70( |$)")
+        step("Tab", ["Tab"], "^Курю ли я", "^Ну, когда выпью", "выбрано")
+        step("Tab to the button", ["Tab"] * 9, "^РАСЧЕТ")
+        # The time-span question comes after the button, then the strength.
+        step("strength 1, back to the button", ["Tab", "Tab", "1", "Shift_L+Tab", "Shift_L+Tab"],
+             "^За какое время", "^Крепость напитка", "^1$|^1 ", "^За какое время", "^РАСЧЕТ")
+        step("Space", ["space"], "Меньше градус не бывает")
+        # Closing the notice is all the user does: the result follows by
+        # itself, after Orca has read out the window the focus returns to.
+        mark = step("Enter", ["Return"], "^РАСЧЕТ", "1509 граммов при крепкости напитка 5°")
+        check(sum("граммов" in s for s in orca.since(mark)) == 1,
+              "the result was said more than once: %s" % orca.since(mark))
+        subprocess.run(["import", "-window", "root", screenshot], check=True)
+
+        # A field that is no number: the error report is read out, and no
+        # result follows.
+        step("strength x, back to the button", ["Tab", "Tab", "x", "Shift_L+Tab", "Shift_L+Tab"],
+             "^РАСЧЕТ")
+        mark = step("Space", ["space"], "'x' is not a valid integer value")
+        step("Enter", ["Return"], "^РАСЧЕТ")
+        time.sleep(1)
+        check(not any("граммов" in s for s in orca.since(mark)),
+              "a result was said after a conversion failure: %s" % orca.since(mark))
+
+        step("F10", ["F10"], "^О программе")
+        step("Down", ["Down"], "^Версия")
+        step("Down", ["Down"], "^Благодарности")
+        step("Down", ["Down"], "^ВАЖНО !!!")
+        step("Escape", ["Escape", "Escape"], "^РАСЧЕТ")
+    finally:
+        if process.poll() is None:
+            close_main_window(display.Display(), "Zavir2")
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+    return steps
+
+
+def main():
+    program, screenshot = sys.argv[1], sys.argv[2]
+    x = display.Display()
+    if "--window-manager" in sys.argv[3:]:
+        wait_for_window_manager(x)
+    home = tempfile.mkdtemp(prefix="zavir2-orca-")
+    orca = None
+    try:
+        environment = private_home(home)
+        mark = 0
+        orca = Orca(home, environment, os.path.splitext(screenshot)[0] + ".log")
+        try:
+            wait_for("Orca", lambda: orca.since(mark) or orca.process.poll() is not None,
+                     timeout=30)
+        except Failure:
+            pass
+        if not orca.since(mark):
+            with open(orca.output) as output:
+                raise Failure("Orca did not start speaking: " + output.read().strip())
+        steps = listen(orca, Keyboard(x), program, screenshot, environment)
+    except Failure as failure:
+        subprocess.run(["import", "-window", "root", screenshot + ".failed.png"])
+        print("FAILED:", failure, file=sys.stderr)
+        return 1
+    finally:
+        if orca is not None:
+            orca.stop()
+        stop_speech_dispatcher(home)
+        shutil.rmtree(home, ignore_errors=True)
+    print("Orca said:")
+    for line in steps:
+        print("  " + line)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
