@@ -56,7 +56,8 @@ class Orca:
             self.process = subprocess.Popen(
                 ["orca", "--debug", "--debug-file", os.ttyname(self.terminal)], env=environment,
                 stdout=output, stderr=subprocess.STDOUT)
-        threading.Thread(target=self.read, daemon=True).start()
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
 
     def read(self):
         pending = b""
@@ -89,6 +90,7 @@ class Orca:
         self.process.kill()
         self.process.wait()
         os.close(self.terminal)
+        self.reader.join(timeout=5)
         self.log.close()
 
 
@@ -191,8 +193,9 @@ def listen(orca, keys, program, screenshot, environment):
         step("Tab", ["Tab"], "^Курю ли я", "^Ну, когда выпью", "выбрано")
         step("Tab to the button", ["Tab"] * 9, "^РАСЧЕТ")
         # The time-span question comes after the button, then the strength.
-        step("strength 1, back to the button", ["Tab", "Tab", "1", "Shift_L+Tab", "Shift_L+Tab"],
-             "^За какое время", "^Крепость напитка", "^1$|^1 ", "^За какое время", "^РАСЧЕТ")
+        step("Tab, Tab", ["Tab", "Tab"], "^За какое время", "^Крепость напитка", "^40( |$)")
+        step("1", ["1"], "^1$")
+        step("Shift+Tab, Shift+Tab", ["Shift_L+Tab", "Shift_L+Tab"], "^За какое время", "^РАСЧЕТ")
         step("Space", ["space"], "Меньше градус не бывает")
         # Closing the notice is all the user does: the result follows by
         # itself, after Orca has read out the window the focus returns to.
@@ -203,8 +206,9 @@ def listen(orca, keys, program, screenshot, environment):
 
         # A field that is no number: the error report is read out, and no
         # result follows.
-        step("strength x, back to the button", ["Tab", "Tab", "x", "Shift_L+Tab", "Shift_L+Tab"],
-             "^РАСЧЕТ")
+        step("Tab, Tab", ["Tab", "Tab"], "^Крепость напитка", "^5( |$)")
+        step("x", ["x"], "^x$")
+        step("Shift+Tab, Shift+Tab", ["Shift_L+Tab", "Shift_L+Tab"], "^РАСЧЕТ")
         mark = step("Space", ["space"], "'x' is not a valid integer value")
         step("Enter", ["Return"], "^РАСЧЕТ")
         time.sleep(1)
