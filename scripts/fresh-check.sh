@@ -12,7 +12,8 @@
 # `null` way, in the root itself), and compares the package with the one
 # scripts/test.sh built in another folder: they must be the same to the byte.
 # A package that deps.sh or Build-Depends forgets makes one of these fail
-# here, however much the machine running this has installed.
+# here, however much the machine running this has installed. What runs
+# inside a root is in scripts/fresh-root/.
 #
 # The Debian package that the oldest release's root builds is installed, as a
 # user would install it with apt-get, on a pristine root of each newer release
@@ -64,71 +65,28 @@ failed() {
 [ "$(id -u)" -eq 0 ] || cannot "needs root to make the roots, chroot into them and mount in them"
 scripts/deps.sh fresh >/dev/null 2>&1 || cannot "could not install mmdebstrap (no network to the package mirror?)"
 
-# The machine's own Debian sources: the entries that name its release, so
-# that they can name another one instead.
+# The machine's own Debian mirrors, as apt reads them from its sources: each
+# suite of its release (bookworm, bookworm-updates, bookworm-security, ...),
+# given to mmdebstrap with the release's name in its place. Other vendors'
+# repositories, which a pristine Debian root does not have, are left out.
 own=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
 [ -n "$own" ] || cannot "this machine does not say which Debian release it runs"
-sources=()
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] && grep -qE '^[[:space:]]*[^#[:space:]]' "$file" && sources+=("$file")
-done
-[ ${#sources[@]} -gt 0 ] || cannot "this machine has no apt sources to take the mirror from"
+# shellcheck disable=SC2016 # apt's own placeholders
+mapfile -t own_mirrors < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
+    'Created-By: Packages' | awk -v own="$own" '$2 == own || index($2, own "-") == 1' | sort -u)
+[ ${#own_mirrors[@]} -gt 0 ] || cannot "no apt source of this machine names its release, $own"
 aptopts=()
 for key in Acquire::Check-Valid-Until Acquire::Check-Date Acquire::http::Proxy Acquire::https::Proxy; do
     value=$(apt-config dump --format '%v%n' "$key" 2>/dev/null | head -n 1)
     [ -n "$value" ] && aptopts+=(--aptopt="$key \"$value\";")
 done
 
-# Writes into DIR the machine's sources with RELEASE's suites in place of its
-# own (bookworm-updates becomes trixie-updates, and so on). Entries for other
-# suites, such as other vendors' repositories, which a pristine Debian root
-# does not have, are left out.
-write_sources() {
-    local release=$1 dir=$2 file name
-    for file in "${sources[@]}"; do
-        name=$dir/$(basename "$file")
-        case $file in
-        *.sources)
-            # deb822: one paragraph an entry, its suites on one line.
-            awk -v own="$own" -v release="$release" '
-                BEGIN { RS = ""; FS = "\n" }
-                {
-                    kept = 0
-                    for (i = 1; i <= NF; i++) {
-                        if ($i !~ /^Suites:/) continue
-                        n = split(substr($i, 8), suites, /[[:space:]]+/)
-                        line = "Suites:"
-                        for (j = 1; j <= n; j++) {
-                            if (suites[j] == "") continue
-                            if (suites[j] == own || index(suites[j], own "-") == 1) {
-                                suites[j] = release substr(suites[j], length(own) + 1)
-                                kept = 1
-                            }
-                            line = line " " suites[j]
-                        }
-                        $i = line
-                    }
-                    if (kept) {
-                        for (i = 1; i <= NF; i++) print $i
-                        print ""
-                    }
-                }' "$file" >"$name"
-            ;;
-        *)
-            # One line an entry: deb [OPTIONS] URI SUITE COMPONENT...
-            awk -v own="$own" -v release="$release" '
-                /^[[:space:]]*(#|$)/ { next }
-                {
-                    i = 2
-                    if ($i ~ /^\[/) { while ($i !~ /\]$/ && i < NF) i++; i++ }
-                    suite = i + 1
-                    if ($suite != own && index($suite, own "-") != 1) next
-                    $suite = release substr($suite, length(own) + 1)
-                    print
-                }' "$file" >"$name"
-            ;;
-        esac
-        [ -s "$name" ] || rm "$name"
+# The mirror lines for RELEASE, one a line: "deb URI SUITE COMPONENT".
+mirrors() {
+    local release=$1 uri suite component
+    for entry in "${own_mirrors[@]}"; do
+        read -r uri suite component <<<"$entry"
+        echo "deb $uri $release${suite#"$own"} $component"
     done
 }
 
@@ -174,77 +132,6 @@ inside() {
 # checker's, not the program's, so installed apart from deps.sh.
 viewer=(xvfb xauth x11-utils x11-apps)
 
-# Scripts run in a root, from its /tmp.
-# show-window.sh COMMAND...: starts an X server of its own, runs the command,
-# waits until a window "Zavir2" is mapped and dumps the screen to /tmp/screen.xwd.
-read -r -d '' show_window <<'SHOW' || true
-set -euo pipefail
-rm -f /tmp/display /tmp/screen.xwd
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display &
-xvfb=$!
-for _ in $(seq 50); do [ -s /tmp/display ] && break; sleep 0.1; done
-export DISPLAY=:$(cat /tmp/display)
-"$@" &
-app=$!
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
-# The window counts once it is mapped with its title; run.sh builds first.
-for _ in $(seq 600); do
-    if ! kill -0 $app 2>/dev/null; then
-        echo "$* ended before the window appeared"
-        exit 1
-    fi
-    if xwininfo -name Zavir2 2>/dev/null | grep -q 'Map State: IsViewable'; then
-        sleep 1
-        xwd -root -silent >/tmp/screen.xwd
-        echo "window \"Zavir2\" shown by $*"
-        exit 0
-    fi
-    sleep 0.5
-done
-echo "no window \"Zavir2\" from $* after five minutes"
-exit 1
-SHOW
-# package.sh DEB SENTENCE VIEWER...: on a pristine root, installs the package
-# as a user would, with what it recommends; zavir2-cli must answer SENTENCE and,
-# once the viewer's packages are there, the window must appear.
-read -r -d '' install_package <<'PACKAGE' || true
-set -euo pipefail
-deb=$1 initial=$2
-shift 2
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-cd "$(dirname "$deb")"
-apt-get install -y -qq "./$(basename "$deb")"
-answer=$(zavir2-cli)
-if [ "$answer" != "$initial" ]; then
-    echo "zavir2-cli answers \"$answer\", not \"$initial\""
-    exit 1
-fi
-echo "zavir2-cli: $answer"
-apt-get install -y -qq --no-install-recommends "$@"
-bash /tmp/show-window.sh zavir2
-PACKAGE
-# debian.sh: builds the Debian package from the checkout, as a packager
-# does, with only what its Build-Depends name installed; the upstream tarball
-# is in the folder above.
-read -r -d '' debian_build <<'DEBIAN' || true
-set -euo pipefail
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get build-dep -y -qq ./
-dpkg-buildpackage -us -uc
-DEBIAN
-# debian-checks.sh: lintian on what debian.sh made, and the package's
-# autopkgtest, the installed programs tested as Debian's test machines do.
-read -r -d '' debian_checks <<'CHECKS' || true
-set -euo pipefail
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq --no-install-recommends lintian autopkgtest
-packaging/tests/lintian.sh /root
-cd /root
-autopkgtest --output-dir /root/autopkgtest ./zavir2_*.deb zavir2/ -- null
-CHECKS
-
 # Keeps the screen that show-window.sh dumped as PNG, and checks that it was
 # drawn: the picture alone has hundreds of colours, an empty screen one.
 keep_screen() {
@@ -262,13 +149,16 @@ package=
 package_from=
 package_release=
 
-# Makes a pristine root of the release at $work/NAME, mounts the machine's
-# /proc, /sys and /dev and a /tmp of its own in it, and puts the scripts there.
+# Makes a pristine root of RELEASE at $work/NAME, its log in ARTIFACTS;
+# mounts the machine's /proc, /sys and /dev and a /tmp of its own in it, and
+# puts there the scripts that run in it.
 make_root() {
-    local name=$1 started=$SECONDS
+    local name=$1 release=$2 artifacts=$3 started=$SECONDS
+    local mirror_lines
+    mapfile -t mirror_lines < <(mirrors "$release")
     root=$work/$name
     echo "fresh-check: making a minimal root of $debian"
-    mmdebstrap --variant=minbase --quiet "${aptopts[@]}" "$release" "$root" "${lists[@]}" \
+    mmdebstrap --variant=minbase --quiet "${aptopts[@]}" "$release" "$root" "${mirror_lines[@]}" \
         >"$artifacts/mmdebstrap-$name.log" 2>&1 ||
         cannot "mmdebstrap could not make a root of $debian (no network to the package mirror?):" \
             "$(tail -n 1 "$artifacts/mmdebstrap-$name.log")"
@@ -277,10 +167,7 @@ make_root() {
     attach sysfs /sys -t sysfs
     attach /dev /dev --rbind --make-rslave
     attach tmpfs /tmp -t tmpfs
-    printf '%s\n' "$show_window" >"$root/tmp/show-window.sh"
-    printf '%s\n' "$install_package" >"$root/tmp/package.sh"
-    printf '%s\n' "$debian_build" >"$root/tmp/debian.sh"
-    printf '%s\n' "$debian_checks" >"$root/tmp/debian-checks.sh"
+    cp "$checkout"/scripts/fresh-root/*.sh "$root/tmp/"
 }
 
 try() {
@@ -290,19 +177,15 @@ try() {
     rm -rf "$artifacts"
     mkdir -p "$artifacts"
     work=$(mktemp -d "${TMPDIR:-/tmp}/zavir2-fresh.XXXXXX")
-    mkdir "$work/sources"
-    write_sources "$release" "$work/sources"
-    local lists=("$work"/sources/*)
-    [ -e "${lists[0]}" ] || cannot "no apt source of this machine names its release, $own"
     started=$SECONDS
 
     # A root of its own, so that the package's build after it starts from
     # nothing but the release again.
     if [ -n "$old" ]; then
-        make_root package
+        make_root package "$release" "$artifacts"
         echo "fresh-check: apt-get install ./${old##*/}, built on $package_from, then both programs"
         cp "$old" "$root/tmp/"
-        inside bash /tmp/package.sh "/tmp/${old##*/}" "$initial" "${viewer[@]}" >"$artifacts/package.log" 2>&1 ||
+        inside bash /tmp/install-package.sh "/tmp/${old##*/}" "$initial" "${viewer[@]}" >"$artifacts/package.log" 2>&1 ||
             failed "the package built on $package_from" "$artifacts/package.log"
         keep_screen "$artifacts/zavir2-package-from-$package_release.png" "$artifacts/package.log"
         grep -E '^(zavir2-cli: |window )' "$artifacts/package.log" | sed 's/^/fresh-check: /'
@@ -311,7 +194,7 @@ try() {
     fi
     installed=$SECONDS
 
-    make_root root
+    make_root root "$release" "$artifacts"
     made=$SECONDS
     git clone -q "$checkout" "$root/root/zavir2"
 
@@ -321,7 +204,7 @@ try() {
     git -C "$root/root/zavir2" archive --prefix="zavir2-$upstream/" HEAD -- . ':!debian' |
         xz -c >"$root/root/zavir2_$upstream.orig.tar.xz"
     echo "fresh-check: apt-get build-dep ./ && dpkg-buildpackage -us -uc (zavir2 $version)"
-    inside bash /tmp/debian.sh >"$artifacts/debian.log" 2>&1 ||
+    inside bash /tmp/build-package.sh >"$artifacts/debian.log" 2>&1 ||
         failed "the Debian package's build" "$artifacts/debian.log"
     if [ -n "$(git -C "$root/root/zavir2" status --porcelain --ignored=no)" ]; then
         git -C "$root/root/zavir2" status --porcelain --ignored=no >>"$artifacts/debian.log"
@@ -355,10 +238,10 @@ try() {
     } >"$artifacts/run.log" 2>&1 || failed "scripts/run.sh" "$artifacts/run.log"
     keep_screen "$artifacts/zavir2.png" "$artifacts/run.log"
     ran=$SECONDS
-    tail -n 2 "$artifacts/run.log" | head -n 1 | sed 's/^/fresh-check: /'
+    grep '^window "Zavir2" shown' "$artifacts/run.log" | sed 's/^/fresh-check: /'
 
     echo "fresh-check: lintian and autopkgtest on the Debian package"
-    inside bash /tmp/debian-checks.sh >"$artifacts/debian-checks.log" 2>&1 ||
+    inside bash /tmp/check-package.sh >"$artifacts/debian-checks.log" 2>&1 ||
         failed "lintian or autopkgtest" "$artifacts/debian-checks.log"
     checked=$SECONDS
     {
