@@ -171,7 +171,7 @@ def main():
         sys.exit(check(sys.argv[2:]))
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 40
     rng = random.Random(20261211)
-    extended, double = Model(64), Model(53)
+    extended = Model(64)
     for _ in range(count):
         s, a, w = rng.randint(5, 96), rng.randint(14, 91), rng.randint(30, 180)
         c = [rng.randrange(len(items)) for items in RULES]
