@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -62,6 +64,9 @@ class TCentredDialog : public QDialog {
 public:
     TCentredDialog(QWidget* parent, const QRect& area) : QDialog(parent), Area(area) {}
 
+    // Draws an edge round the dialog, as a frame has, where nobody frames it.
+    void SetEdged() { Edged = true; }
+
     // Centres the dialog from now on; called before it is shown.
     void Centre() {
         QWindow* over = parentWidget() != nullptr ? parentWidget()->windowHandle() : nullptr;
@@ -71,6 +76,15 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QDialog::paintEvent(event);
+        if (Edged) {
+            QPainter painter(this);
+            painter.setPen(palette().color(QPalette::Shadow));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
     void resizeEvent(QResizeEvent* event) override {
         QDialog::resizeEvent(event);
         if (Centring) {
@@ -105,15 +119,39 @@ private:
     QMargins Frame;
     bool Centring = false;
     TFrameWait FrameWait;
+    bool Edged = false;
 };
 
-// On Wayland a window's frame is drawn by the program itself, and Qt's frame
-// there offers minimise and maximise boxes whatever the window asks for: a
-// notice minimised there could not be brought back, with the window behind it
-// blocked. There a dialog goes without Qt's frame and draws its own caption
-// bar, with its title and a close box only.
-bool DrawsOwnCaption() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+// On X11 the window manager frames every window. On Wayland the compositor
+// frames them where it offers to (KWin, sway): Qt then draws no frame, and the
+// window has no frame margins. Where it does not (weston, GNOME), Qt draws the
+// frame itself, and Qt's frame offers minimise and maximise boxes whatever
+// the window asks for: a notice minimised there could not be brought back,
+// with the window behind it blocked. There a dialog goes without Qt's frame
+// and draws its own caption bar, with its title and a close box only. The
+// window the dialog opens over tells which; with no window to ask, the
+// dialog draws its own caption.
+bool DrawsOwnCaption(const QWidget* over) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return false;
+    }
+    const QWindow* window = over != nullptr ? over->windowHandle() : nullptr;
+    return window == nullptr || !window->frameMargins().isNull();
+}
+
+// The width a caption needs in a title bar: its text in the title font, and
+// room on either side for the bar's buttons, as the desktop centres the
+// caption over the whole bar and cuts it where it meets them. The desktop's
+// title font may be larger than the program's, so the larger of the two.
+int CaptionWidth(const QString& caption) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    const QFont own = QApplication::font("QMdiSubWindowTitleBar");
+    if (QFontInfo(own).pixelSize() > QFontInfo(font).pixelSize()) {
+        font = own;
+    }
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() * 2;
+    return metrics.horizontalAdvance(caption) + 2 * (2 * button);
 }
 
 class TCaptionBar : public QWidget {
@@ -172,10 +210,24 @@ void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(&dialog);
-    if (DrawsOwnCaption()) {
+    auto* outer = new QVBoxLayout(&dialog);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    QVBoxLayout* layout = outer;
+    if (DrawsOwnCaption(over)) {
+        // The caption bar and the body inside a one-pixel edge.
         dialog.setWindowFlag(Qt::FramelessWindowHint);
-        layout->setMenuBar(new TCaptionBar(caption, &dialog));
+        dialog.SetEdged();
+        const QMargins margins = outer->contentsMargins();
+        outer->setContentsMargins(1, 1, 1, 1);
+        outer->setSpacing(0);
+        outer->addWidget(new TCaptionBar(caption, &dialog));
+        layout = new QVBoxLayout;
+        layout->setContentsMargins(margins);
+        outer->addLayout(layout);
+    } else {
+        // The caption shows whole in the desktop's title bar.
+        const QMargins margins = outer->contentsMargins();
+        outer->addStrut(CaptionWidth(caption) - margins.left() - margins.right());
     }
 
     auto* row = new QHBoxLayout;
@@ -194,7 +246,6 @@ void ShowDialog(const QString& caption, const QString& text, const QIcon& icon,
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
 
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(row);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     ok->setFocus();

@@ -136,15 +136,24 @@ QFont MakeFont(TFontKind kind) {
                                                   : StandInFont();
 }
 
-// The photograph at its natural size of 213 x 198; on a high-density screen
-// the render made at twice that size, so that it stays sharp. Each is kept as
-// the decoded pixels of its baseline JPEG render.
+// The photograph at its natural size of 213 x 198, drawn pixel for pixel on
+// the screen: at the screen's density, from a render at least that dense
+// (the one made at twice the size on any denser screen) scaled down smoothly,
+// so that it is never enlarged and never soft. Each render is kept as the
+// decoded pixels of its baseline JPEG.
 QPixmap Picture(qreal devicePixelRatio) {
-    if (devicePixelRatio < 1.5) {
+    if (devicePixelRatio <= 1) {
         return QPixmap::fromImage(ReadPixels(QStringLiteral(":/picture/bottle.pixels")));
     }
-    QPixmap sharp = QPixmap::fromImage(ReadPixels(QStringLiteral(":/picture/bottle@2x.pixels")));
-    sharp.setDevicePixelRatio(2);
+    QImage dense = ReadPixels(QStringLiteral(":/picture/bottle@2x.pixels"));
+    const QSize natural = dense.size() / 2;
+    const QSize onScreen(qRound(natural.width() * devicePixelRatio),
+                         qRound(natural.height() * devicePixelRatio));
+    if (onScreen.width() < dense.width()) {
+        dense = dense.scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmap sharp = QPixmap::fromImage(dense);
+    sharp.setDevicePixelRatio(std::min<qreal>(devicePixelRatio, 2));
     return sharp;
 }
 

@@ -7,6 +7,7 @@
 #include "radiogroup.h"
 #include "zavir2.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -52,6 +53,47 @@ public:
 private:
     QStringList Heard;
 };
+
+// How far apart two pictures of one size are: the root mean square of their
+// channels' differences, from 0 (the same) to 1.
+double Distance(const QImage& a, const QImage& b) {
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    if (left.size() != right.size()) {
+        return 1;
+    }
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QColor p = left.pixelColor(x, y);
+            const QColor q = right.pixelColor(x, y);
+            for (const double d : {p.redF() - q.redF(), p.greenF() - q.greenF(),
+                                   p.blueF() - q.blueF(), p.alphaF() - q.alphaF()}) {
+                sum += d * d;
+            }
+        }
+    }
+    return std::sqrt(sum / (4.0 * left.width() * left.height()));
+}
+
+// `image` made `size` large: smoothly, up or down.
+QImage Resized(const QImage& image, const QSize& size) {
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Sharp at a density between the pictures': one pixel on the screen's pixel,
+// close to the denser picture scaled down, and clearly not the sparser one
+// enlarged (which is soft).
+void CheckDrawnFromTheDenser(const QImage& shown, const QImage& sparse, const QImage& dense) {
+    const double fromDense = Distance(shown, Resized(dense, shown.size()));
+    const double fromSparse = Distance(shown, Resized(sparse, shown.size()));
+    QVERIFY2(fromDense <= 0.01 && fromDense * 2 < fromSparse,
+             qPrintable(QStringLiteral("%1 from the denser picture scaled down, %2 from the "
+                                       "sparser one enlarged")
+                            .arg(fromDense)
+                            .arg(fromSparse)));
+}
 
 } // namespace
 
@@ -265,18 +307,25 @@ private Q_SLOTS:
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
 
-    // The window shows exactly the photograph's pixels at the screen's
-    // density. (The files themselves are checked where they are made.)
+    // The window shows the photograph's pixels at the screen's density: the
+    // render made at its size or, on a screen twice as dense, at twice the
+    // size; in between, the latter scaled down. (The files themselves are
+    // checked where they are made.)
     void pictureIsThePhotograph() {
-        const bool sharp = qApp->devicePixelRatio() >= 1.5;
-        QImage photograph(QStringLiteral(ZAVIR2_RESOURCES_DIR) +
-                              (sharp ? QStringLiteral("/picture/bottle@2x.jpg")
-                                     : QStringLiteral("/picture/bottle.jpg")),
-                          "JPEG");
-        QVERIFY(!photograph.isNull());
-        photograph.setDevicePixelRatio(sharp ? 2 : 1);
-        QCOMPARE(Find<QLabel>("Image2")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-                 photograph.convertToFormat(QImage::Format_RGB32));
+        const qreal ratio = qApp->devicePixelRatio();
+        const QImage shown =
+            Find<QLabel>("Image2")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage natural(QStringLiteral(ZAVIR2_RESOURCES_DIR "/picture/bottle.jpg"), "JPEG");
+        const QImage dense(QStringLiteral(ZAVIR2_RESOURCES_DIR "/picture/bottle@2x.jpg"), "JPEG");
+        QVERIFY(!natural.isNull() && !dense.isNull());
+        if (ratio == 1 || ratio == 2) {
+            QImage photograph =
+                (ratio == 1 ? natural : dense).convertToFormat(QImage::Format_RGB32);
+            photograph.setDevicePixelRatio(ratio);
+            QCOMPARE(shown, photograph);
+        } else {
+            CheckDrawnFromTheDenser(shown, natural, dense);
+        }
     }
 
     // --- keyboard and focus -----------------------------------------------
@@ -1018,28 +1067,40 @@ private Q_SLOTS:
         QTest::keyClick(Window->menuBar(), Qt::Key_Escape);
     }
 
+    // Each is drawn pixel for pixel on the screen, from a picture at least as
+    // dense as the screen, never enlarged: at a whole scale the exact
+    // picture, with crisp edges where an icon enlarged would have
+    // half-transparent ones; at a fractional scale a denser one scaled down.
     void pictureAndIconAreSharpAtTheScreensDensity() {
         const qreal ratio = qApp->devicePixelRatio();
         const QPixmap picture = Find<QLabel>("Image2")->pixmap();
-        QCOMPARE(picture.width(), qRound(213 * ratio));
+        QCOMPARE(picture.size(), QSize(qRound(213 * ratio), qRound(198 * ratio)));
+        QCOMPARE(picture.devicePixelRatio(), ratio);
 
         const QIcon icon = QApplication::windowIcon();
-        const QImage small(QStringLiteral(ZAVIR2_RESOURCES_DIR "/icon/zavir2-32.png"));
+        const auto theme = [](int size) {
+            return QImage(size == 32 ? QStringLiteral(ZAVIR2_RESOURCES_DIR "/icon/zavir2-32.png")
+                                     : QStringLiteral(ZAVIR2_RESOURCES_DIR "/icon/hicolor/%1x%1/"
+                                                                           "zavir2.png")
+                                           .arg(size));
+        };
         QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
-                 small.convertToFormat(QImage::Format_ARGB32));
-        // At the screen's density the icon has as many pixels more, with
-        // crisp edges, where a smaller picture scaled up would leave
-        // half-transparent ones.
+                 theme(32).convertToFormat(QImage::Format_ARGB32));
         const QImage dense = icon.pixmap(QSize(32, 32), ratio).toImage();
-        QCOMPARE(dense.size(), QSize(32, 32) * ratio);
-        int partial = 0;
-        for (int y = 0; y < dense.height(); ++y) {
-            for (int x = 0; x < dense.width(); ++x) {
-                const int alpha = dense.pixelColor(x, y).alpha();
-                partial += alpha != 0 && alpha != 255 ? 1 : 0;
+        QCOMPARE(dense.size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
+        if (ratio == std::floor(ratio)) {
+            int partial = 0;
+            for (int y = 0; y < dense.height(); ++y) {
+                for (int x = 0; x < dense.width(); ++x) {
+                    const int alpha = dense.pixelColor(x, y).alpha();
+                    partial += alpha != 0 && alpha != 255 ? 1 : 0;
+                }
             }
+            QCOMPARE(partial, 0);
+        } else {
+            // The theme's next picture up: 48 px up to 1.5, 64 px beyond.
+            CheckDrawnFromTheDenser(dense, theme(32), theme(32 * ratio <= 48 ? 48 : 64));
         }
-        QCOMPARE(partial, 0);
     }
 
     void usesTheChosenFallbackFont() {
