@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives the installed zavir2 from outside, as an assistive tool would.
 
-Usage: drive.py ZAVIR2 SCREENSHOT [--window-manager] [--scale FACTOR]
+Usage: drive.py ZAVIR2 SCREENSHOT [--window-manager] [--scale FACTOR] [--caption]
 
 Runs in an X server (DISPLAY) and a D-Bus session (dbus-run-session). Starts
 the program with its accessibility bridge on, finds controls in the AT-SPI
@@ -14,7 +14,8 @@ window opens whole: its frame at the designed place, at the designed outer
 size or grown by what a thick frame leaves missing, every control within the
 client area and no scroll bar. With --scale, runs the program at that scale
 factor (a screen too small for the window), where the window must open wholly
-on the screen. Exits 0 when everything held, 1 with a message on the first
+on the screen. With --caption, checks that the notice's caption shows whole
+in the window manager's title bar. Exits 0 when everything held, 1 with a message on the first
 thing that did not.
 """
 import os
@@ -227,6 +228,42 @@ def check_on_screen(x, screen, title):
                    "the window's frame wholly on the screen")
 
 
+def caption_width(x, title):
+    """The width of the caption in the title bar of the window named `title`,
+    read from the screen's pixels: the run of columns that differ from the
+    bar's own colour and lie at its middle, where window managers put the
+    caption (the buttons and the icon lie at the ends)."""
+    left, top, width, _ = frame_geometry(x, title)
+    bar = frame_extents(x, title)[2]
+    image = x.screen().root.get_image(left, top, width, bar, X.ZPixmap, 0xFFFFFFFF)
+    pixels = [image.data[i:i + 3] for i in range(0, len(image.data), 4)]
+    background = max(set(pixels), key=pixels.count)
+    inked = [any(sum(abs(a - b) for a, b in zip(pixels[row * width + column], background)) > 90
+                 for row in range(bar))
+             for column in range(width)]
+    runs, start = [], None
+    for column, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = column
+        elif not ink and start is not None:
+            if runs and start - runs[-1][1] < 6:  # the gap between two letters or words
+                start = runs.pop()[0]
+            runs.append((start, column))
+            start = None
+    middle = [run for run in runs if run[0] <= width / 2 <= run[1]]
+    return middle[0][1] - middle[0][0] if middle else 0
+
+
+def check_caption_whole(x, title, reference):
+    """The notice's caption shows whole: its ink is as wide as that of the
+    window's caption `reference` (the same word with a capital letter) in the
+    same title bar font, where a cut caption ("z…2") is far narrower."""
+    notice, window = caption_width(x, title), caption_width(x, reference)
+    check(window > 0, f"no caption found in the title bar of {reference}")
+    check(notice >= window * 0.85,
+          f"the notice's caption is {notice} px wide, the window's {window} px: it is cut")
+
+
 def close_main_window(x, title):
     protocols = x.intern_atom("WM_PROTOCOLS")
     delete = x.intern_atom("WM_DELETE_WINDOW")
@@ -244,6 +281,7 @@ def main():
     options = sys.argv[3:]
     managed = "--window-manager" in options
     scale = options[options.index("--scale") + 1] if "--scale" in options else None
+    caption = "--caption" in options
     if managed:
         wait_for_window_manager(x)
     screen = x.screen()
@@ -289,6 +327,8 @@ def main():
         # The window with its first result and the notice over it.
         subprocess.run(["import", "-window", "root", screenshot], check=True)
         check(text == "Меньше градус не бывает", "notice reads " + repr(text))
+        if caption:
+            check_caption_whole(x, title, "Zavir2")
         check(text_of(strength) == "3", "the field changed before its notice was closed")
         close_notice(app, dialog, title)
         wait_for("the field to read 5", lambda: text_of(strength) == "5")

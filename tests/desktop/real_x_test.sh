@@ -2,8 +2,9 @@
 # Runs the staged zavir2 in a real X server with a session bus and its
 # accessibility bridge on, and drives it through the AT-SPI tree; with a
 # window manager (a command, arguments included), under that window manager,
-# on a screen of the given size at the given scale factor.
-# Usage: real_x_test.sh STAGED_ZAVIR2 SCREENSHOT [WINDOW_MANAGER [SCALE]]
+# at the given scale factor (on a screen too small for the window), with the
+# driver's further options (drive.py).
+# Usage: real_x_test.sh STAGED_ZAVIR2 SCREENSHOT [WINDOW_MANAGER [SCALE [OPTION...]]]
 # The driver is drive.py, or the one the environment's DRIVER names (a file
 # beside it, taking the same arguments).
 set -euo pipefail
@@ -11,6 +12,7 @@ program=$1
 screenshot=$2
 window_manager=${3:-}
 scale=${4:-}
+options=("${@:5}")
 here=$(cd "$(dirname "$0")" && pwd)
 
 mkdir -p "$(dirname "$screenshot")"
@@ -40,6 +42,7 @@ export DISPLAY=":$display"
 # Debian's pyatspi runs under Debian's own Python.
 drive=(/usr/bin/python3 "$here/${DRIVER:-drive.py}" "$program" "$screenshot")
 [ -n "$scale" ] && drive+=(--scale "$scale")
+drive+=("${options[@]}")
 if [ -z "$window_manager" ]; then
     dbus-run-session -- "${drive[@]}"
     exit
