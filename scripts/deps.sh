@@ -17,15 +17,17 @@ build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-tr
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree, bare and under the
 # window managers of three desktops (openbox, Xfce's xfwm4, GNOME's metacity),
-# and natively on Wayland under weston (qt6-wayland: Qt's Wayland platform). xauth: xvfb-run needs it, and it is only a
-# recommendation of xvfb. devscripts: hardening-check. debhelper: the Debian
+# and natively on Wayland under weston (qt6-wayland: Qt's Wayland platform);
+# KDE's KWin on X11 with its Breeze frames. xauth: xvfb-run needs it, and it
+# is only a recommendation of xvfb. devscripts: hardening-check. debhelper: the Debian
 # package's build. git: which files an earlier package build left in debian/.
 # orca and speech-dispatcher: what the screen reader says of the window;
 # locales: the Russian locale it speaks in, made by the test itself.
 # shellcheck and pyflakes3: the scripts' linters, git: the files they look at.
 test=(libgtest-dev libbenchmark-dev dpkg-dev debhelper desktop-file-utils appstream lintian man-db
     devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick
-    xfwm4 metacity weston qt6-wayland orca speech-dispatcher locales shellcheck pyflakes3)
+    xfwm4 metacity weston qt6-wayland orca speech-dispatcher locales shellcheck pyflakes3
+    kwin-x11 kwin-style-breeze)
 fuzz=(clang libclang-rt-dev)
 # The start-up benchmark runs its probes as on a desktop: in an X server with
 # a session bus and the accessibility bus, and watches their first frame
