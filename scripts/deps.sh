@@ -23,7 +23,7 @@ build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-tr
 # package's build. git: which files an earlier package build left in debian/.
 # orca and speech-dispatcher: what the screen reader says of the window;
 # locales: the Russian locale it speaks in, made by the test itself.
-# shellcheck and pyflakes3: the scripts' linters, git: the files they look at.
+# The scripts' linters (shellcheck, pyflakes3), and git for the files they look at.
 test=(libgtest-dev libbenchmark-dev dpkg-dev debhelper desktop-file-utils appstream lintian man-db
     devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick
     xfwm4 metacity weston qt6-wayland orca speech-dispatcher locales shellcheck pyflakes3
