@@ -238,9 +238,11 @@ def caption_width(x, title):
     image = x.screen().root.get_image(left, top, width, bar, X.ZPixmap, 0xFFFFFFFF)
     pixels = [image.data[i:i + 3] for i in range(0, len(image.data), 4)]
     background = max(set(pixels), key=pixels.count)
-    inked = [any(sum(abs(a - b) for a, b in zip(pixels[row * width + column], background)) > 90
-                 for row in range(bar))
-             for column in range(width)]
+    ink = [[sum(abs(a - b) for a, b in zip(pixels[row * width + column], background)) > 90
+            for column in range(width)] for row in range(bar)]
+    # Rows mostly unlike the bar are its edges and lines, not letters.
+    rows = [row for row in ink if sum(row) < width / 2]
+    inked = [any(row[column] for row in rows) for column in range(width)]
     runs, start = [], None
     for column, ink in enumerate(inked + [False]):
         if ink and start is None:
@@ -257,11 +259,17 @@ def caption_width(x, title):
 def check_caption_whole(x, title, reference):
     """The notice's caption shows whole: its ink is as wide as that of the
     window's caption `reference` (the same word with a capital letter) in the
-    same title bar font, where a cut caption ("z…2") is far narrower."""
-    notice, window = caption_width(x, title), caption_width(x, reference)
-    check(window > 0, f"no caption found in the title bar of {reference}")
-    check(notice >= window * 0.85,
-          f"the notice's caption is {notice} px wide, the window's {window} px: it is cut")
+    same title bar font, where a cut caption ("z…2") is far narrower. The
+    window manager may still be fading the notice in."""
+    def widths():
+        return caption_width(x, title), caption_width(x, reference)
+    try:
+        wait_for("the notice's caption", lambda: widths()[0] >= widths()[1] * 0.85 > 0, timeout=5)
+    except Failure:
+        notice, window = widths()
+        check(window > 0, f"no caption found in the title bar of {reference}")
+        raise Failure(f"the notice's caption is {notice} px wide, the window's {window} px: "
+                      "it is cut") from None
 
 
 def close_main_window(x, title):
