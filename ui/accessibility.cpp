@@ -152,11 +152,15 @@ QAccessibleInterface* MakeAnnouncerAccessible(const QString&, QObject* object) {
 } // namespace
 
 void InstallFieldAccessibility() {
-    QAccessible::installFactory(MakeFieldAccessible);
+    // Once for the application, however many windows it makes: Qt asks every
+    // installed factory in turn for each object.
+    static const bool installed = (QAccessible::installFactory(MakeFieldAccessible), true);
+    (void)installed;
 }
 
 TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent) {
-    QAccessible::installFactory(MakeAnnouncerAccessible);
+    static const bool installed = (QAccessible::installFactory(MakeAnnouncerAccessible), true);
+    (void)installed;
     setObjectName(QStringLiteral("Announcer"));
     hide();
 }
