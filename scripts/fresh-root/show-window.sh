@@ -5,7 +5,9 @@
 # Usage: show-window.sh COMMAND...
 set -euo pipefail
 rm -f /tmp/display /tmp/screen.xwd
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display &
+# Without -noreset, Xvfb resets when its last client leaves (the first
+# screen dump below) and refuses connections meanwhile.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>/tmp/display &
 xvfb=$!
 app=
 trap 'kill $app $xvfb 2>/dev/null || true' EXIT
