@@ -18,7 +18,8 @@ build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-tr
 # in a real X server driven through the accessibility tree, bare and under the
 # window managers of three desktops (openbox, Xfce's xfwm4, GNOME's metacity),
 # and natively on Wayland under weston (qt6-wayland: Qt's Wayland platform);
-# KDE's KWin on X11 with its Breeze frames. xauth: xvfb-run needs it, and it
+# KDE's KWin on X11 and on Wayland with its Breeze frames; GNOME Shell on
+# both, which the tests ask over the session bus (python3-gi). xauth: xvfb-run needs it, and it
 # is only a recommendation of xvfb. devscripts: hardening-check. debhelper: the Debian
 # package's build. git: which files an earlier package build left in debian/.
 # orca and speech-dispatcher: what the screen reader says of the window;
@@ -27,7 +28,7 @@ build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-tr
 test=(libgtest-dev libbenchmark-dev dpkg-dev debhelper desktop-file-utils appstream lintian man-db
     devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick
     xfwm4 metacity weston qt6-wayland orca speech-dispatcher locales shellcheck pyflakes3
-    kwin-x11 kwin-style-breeze)
+    kwin-x11 kwin-wayland kwin-style-breeze gnome-shell python3-gi)
 fuzz=(clang libclang-rt-dev)
 # The start-up benchmark runs its probes as on a desktop: in an X server with
 # a session bus and the accessibility bus, and watches their first frame

@@ -1,119 +1,41 @@
 #!/usr/bin/python3
-"""Drives the installed zavir2 from outside, as an assistive tool would.
+"""Drives the installed zavir2 in an X server, through the run every desktop
+test makes (scenario.py).
 
 Usage: drive.py ZAVIR2 SCREENSHOT [--window-manager] [--scale FACTOR] [--caption]
+                [--gnome-shell]
 
-Runs in an X server (DISPLAY) and a D-Bus session (dbus-run-session). Starts
-the program with its accessibility bridge on, finds controls in the AT-SPI
-tree by name, presses, types and reads through it, closes notices with Enter,
-and closes the main window the way a window manager's close box does. Reads
-from the X server where the main window and a notice sit, frames included.
-Saves a screenshot of the screen. With --window-manager, first waits for the
-window manager started beside it to take over the screen, and checks that the
-window opens whole: its frame at the designed place, at the designed outer
-size or grown by what a thick frame leaves missing, every control within the
-client area and no scroll bar. With --scale, runs the program at that scale
-factor (a screen too small for the window), where the window must open wholly
-on the screen. With --caption, checks that the notice's caption shows whole
-in the window manager's title bar. Exits 0 when everything held, 1 with a message on the first
-thing that did not.
+Runs in an X server (DISPLAY) and a D-Bus session (dbus-run-session). Reads
+from the X server where the main window and a notice sit, frames included:
+bare, the window is its client area at the designed place and size. With
+--window-manager, first waits for the window manager started beside it to
+take over the screen, and checks that the window opens whole: its frame at
+the designed place (below a panel at the top), at the designed outer size or
+grown by what a thick frame leaves missing, every control within the client
+area and no scroll bar. With --scale, runs the program at that scale factor
+(a screen too small for the window), where the window must open wholly on
+the screen. A notice has the window manager's frame and no caption bar of
+its own, and opens centred on the screen; with --gnome-shell (the shell
+started with --unsafe-mode), GNOME Shell's overview is left first, and the
+notice is attached to its window, as the shell puts modal dialogs. With
+--caption, the notice's caption must show whole in the title bar. OK is
+pressed with Enter, the close boxes as a window manager's do.
 """
-import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 from Xlib import X, display, protocol
 from Xlib.error import XError
 
-TIMEOUT = 20.0
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(what, probe, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under us while windows come and go
-            found = None
-        if found:
-            return found
-        time.sleep(0.1)
-    raise Failure("timed out waiting for " + what)
-
-
-def walk(node, depth=0):
-    yield node
-    if depth > 40:
-        return
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
-def find(root, role, name=None):
-    for node in walk(root):
-        if node.getRole() == role and (name is None or node.name == name):
-            return node
-    return None
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
-
-
-def top_windows(app, role):
-    return [app.getChildAtIndex(i) for i in range(app.childCount)
-            if app.getChildAtIndex(i) is not None and app.getChildAtIndex(i).getRole() == role]
+import shell
+from scenario import (CONTROLS_SIZE, DESIGNED_FRAME, Desktop, Failure, check, check_all_shown,
+                      extents_of, find, inside, notice_buttons, run, wait_for)
 
 
 def press_enter():
     # The key goes through the X server, to the window that has the focus.
     pyatspi.Registry.generateKeyboardEvent(0xFF0D, None, pyatspi.KEY_SYM)
-
-
-def notice(app, caption):
-    """The open notice: its dialog and the text it shows."""
-    def probe():
-        for dialog in top_windows(app, pyatspi.ROLE_DIALOG):
-            if dialog.name == caption:
-                # Past the caption, where the dialog draws its own caption bar.
-                labels = [n for n in walk(dialog)
-                          if n.getRole() == pyatspi.ROLE_LABEL and n.name and n.name != caption]
-                if labels:
-                    return dialog, labels[0].name
-        return None
-    return wait_for("a notice captioned " + caption, probe)
-
-
-def close_notice(app, dialog, caption):
-    # A window manager gives the notice the keyboard a moment after it shows.
-    wait_for("the notice to have the keyboard",
-             lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
-    press_enter()
-    wait_for("the notice to close",
-             lambda: not any(d.name == caption for d in top_windows(app, pyatspi.ROLE_DIALOG)))
 
 
 def client_window(x, title):
@@ -133,25 +55,28 @@ def client_window(x, title):
     return None
 
 
+def frame_extents(x, window):
+    """The (left, right, top, bottom) of the frame the window manager puts
+    round `window` (_NET_FRAME_EXTENTS), None before it has framed it."""
+    extents = window.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
+    return tuple(extents.value) if extents is not None else None
+
+
 def frame_geometry(x, title):
     """(left, top, width, height) on the screen of the window named `title`
-    with the frame its window manager puts around it (_NET_FRAME_EXTENTS:
-    left, right, top, bottom)."""
+    with the frame its window manager puts round it; None while there is no
+    such window."""
     window = client_window(x, title)
     if window is None:
         return None
-    geometry = window.get_geometry()
-    origin = window.translate_coords(x.screen().root, 0, 0)
-    extents = window.get_full_property(x.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
-    left, right, top, bottom = extents.value if extents is not None else (0, 0, 0, 0)
+    try:
+        geometry = window.get_geometry()
+        origin = window.translate_coords(x.screen().root, 0, 0)
+        left, right, top, bottom = frame_extents(x, window) or (0, 0, 0, 0)
+    except XError:  # it went meanwhile
+        return None
     return (-origin.x - left, -origin.y - top,
             geometry.width + left + right, geometry.height + top + bottom)
-
-
-def centred(geometry, screen):
-    left, top, width, height = geometry
-    return (abs(left + width / 2 - screen.width_in_pixels / 2) <= 1
-            and abs(top + height / 2 - screen.height_in_pixels / 2) <= 1)
 
 
 def wait_for_frame(x, title, wanted, what):
@@ -170,62 +95,32 @@ def wait_for_window_manager(x):
              lambda: x.screen().root.get_full_property(check_atom, X.AnyPropertyType))
 
 
-def frame_extents(x, title):
-    """The frame's (left, right, top, bottom) that the window manager puts
-    around the window named `title`, once it has framed it."""
-    atom = x.intern_atom("_NET_FRAME_EXTENTS")
-
+def wait_for_extents(x, title):
     def probe():
-        extents = client_window(x, title).get_full_property(atom, X.AnyPropertyType)
-        return tuple(extents.value) if extents is not None else None
+        window = client_window(x, title)
+        return frame_extents(x, window) if window is not None else None
     return wait_for("the window manager to frame " + title, probe)
 
 
-def extents_of(node):
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
-
-
-def inside(inner, outer):
-    return (inner[0] >= outer[0] and inner[1] >= outer[1]
-            and inner[0] + inner[2] <= outer[0] + outer[2]
-            and inner[1] + inner[3] <= outer[1] + outer[3])
-
-
 def check_whole(x, frame, title):
-    """The window as it opens under a window manager: at 207,30 with the
-    outer size 578 x 461 where the frame leaves the controls (561 x 413) and
-    the menu bar room, grown by exactly what is missing where it does not;
-    every control inside the client area, and no scroll bar."""
-    left, right, top, bottom = frame_extents(x, title)
+    """The window as it opens under a window manager: at the designed place,
+    or just below a panel at the top (GNOME Shell's top bar); at the
+    designed outer size where the frame leaves the controls and the menu bar
+    room, grown by exactly what is missing where it does not; every control
+    inside the client area, and no scroll bar."""
+    left, right, top, bottom = wait_for_extents(x, title)
     menu_bar = find(frame, pyatspi.ROLE_MENU_BAR)
     check(menu_bar is not None, "no menu bar")
     menu_height = extents_of(menu_bar)[3]
-    wanted = (207, 30, max(578, 561 + left + right), max(461, 413 + menu_height + top + bottom))
+    workarea = x.screen().root.get_full_property(x.intern_atom("_NET_WORKAREA"), X.AnyPropertyType)
+    highest = workarea.value[1] if workarea is not None else 0
+    x0, y0, width, height = DESIGNED_FRAME
+    wanted = (x0, max(y0, highest), max(width, CONTROLS_SIZE[0] + left + right),
+              max(height, CONTROLS_SIZE[1] + menu_height + top + bottom))
     wait_for_frame(x, title, lambda found: found == wanted,
                    "the window's frame at %d,%d %dx%d" % wanted)
     check_all_shown(frame, (wanted[0] + left, wanted[1] + top,
                             wanted[2] - left - right, wanted[3] - top - bottom))
-
-
-def check_all_shown(frame, client):
-    """Every control of the window inside its `client` area, and no scroll
-    bar shown."""
-    cut = [f"{n.name or n.getRoleName()} at {extents_of(n)}" for n in walk(frame)
-           if n.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_SCROLL_BAR)
-           and n.getState().contains(pyatspi.STATE_SHOWING) and not inside(extents_of(n), client)]
-    check(not cut, f"outside the client area {client}: " + ", ".join(cut))
-    bars = [extents_of(n) for n in walk(frame)
-            if n.getRole() == pyatspi.ROLE_SCROLL_BAR and n.getState().contains(pyatspi.STATE_SHOWING)]
-    check(not bars, f"scroll bars shown at {bars}")
-
-
-def check_on_screen(x, screen, title):
-    """The window as it opens on a screen smaller than it: wholly on it."""
-    wait_for_frame(x, title,
-                   lambda found: found is not None and inside(
-                       found, (0, 0, screen.width_in_pixels, screen.height_in_pixels)),
-                   "the window's frame wholly on the screen")
 
 
 def caption_width(x, title):
@@ -234,7 +129,7 @@ def caption_width(x, title):
     bar's own colour and lie at its middle, where window managers put the
     caption (the buttons and the icon lie at the ends)."""
     left, top, width, _ = frame_geometry(x, title)
-    bar = frame_extents(x, title)[2]
+    bar = wait_for_extents(x, title)[2]
     image = x.screen().root.get_image(left, top, width, bar, X.ZPixmap, 0xFFFFFFFF)
     pixels = [image.data[i:i + 3] for i in range(0, len(image.data), 4)]
     background = max(set(pixels), key=pixels.count)
@@ -272,100 +167,91 @@ def check_caption_whole(x, title, reference):
                       "it is cut") from None
 
 
-def close_main_window(x, title):
+def close_by_close_box(x, title):
+    """Asks the window named `title` to close, as its window manager does
+    when its close box is pressed."""
+    window = wait_for("a shown top-level window named " + title, lambda: client_window(x, title),
+                      timeout=5)
     protocols = x.intern_atom("WM_PROTOCOLS")
     delete = x.intern_atom("WM_DELETE_WINDOW")
-    window = client_window(x, title)
-    check(window is not None, "no top-level window named " + title)
     event = protocol.event.ClientMessage(
         window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
     x.flush()
 
 
-def main():
-    program, screenshot = sys.argv[1], sys.argv[2]
-    x = display.Display()
-    options = sys.argv[3:]
-    managed = "--window-manager" in options
-    scale = options[options.index("--scale") + 1] if "--scale" in options else None
-    caption = "--caption" in options
-    if managed:
-        wait_for_window_manager(x)
-    screen = x.screen()
-    title = os.path.basename(program).split(".")[0]
-    title = title[:1] + title[1:].lower()
-    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    if scale is not None:
-        environment["QT_SCALE_FACTOR"] = scale
-    process = subprocess.Popen([program], env=environment)
-    try:
-        app = wait_for("zavir2 in the accessibility tree", lambda: application(process.pid))
-        frame = wait_for("the window", lambda: find(app, pyatspi.ROLE_FRAME, "Zavir2"))
-        if scale is not None:
-            check_on_screen(x, screen, "Zavir2")
-        elif managed:
-            check_whole(x, frame, "Zavir2")
+class X11(Desktop):
+    def __init__(self, options):
+        self.x = display.Display()
+        self.managed = "--window-manager" in options
+        self.scale = options[options.index("--scale") + 1] if "--scale" in options else None
+        self.caption = "--caption" in options
+        self.gnome_shell = "--gnome-shell" in options
+        self.environment = {"QT_QPA_PLATFORM": "xcb"}
+        if self.scale is not None:
+            self.environment["QT_SCALE_FACTOR"] = self.scale
+        if self.managed:
+            wait_for_window_manager(self.x)
+
+    def opened(self, app, frame):
+        screen = self.x.screen()
+        if self.gnome_shell:
+            shell.leave_overview()
+        if self.scale is not None:
+            wait_for_frame(self.x, "Zavir2", lambda found: found is not None and inside(
+                found, (0, 0, screen.width_in_pixels, screen.height_in_pixels)),
+                "the window's frame wholly on the screen")
+        elif self.managed:
+            check_whole(self.x, frame, "Zavir2")
         else:
-            # Unframed, the window is its client area: at the designed place
-            # and size.
-            wait_for_frame(x, "Zavir2", lambda found: found == (207, 30, 578, 461),
-                           "the window at 207,30 578x461")
-        opened = frame_geometry(x, "Zavir2")
+            wait_for_frame(self.x, "Zavir2", lambda found: found == DESIGNED_FRAME,
+                           "the window at %d,%d %dx%d" % DESIGNED_FRAME)
+        return frame_geometry(self.x, "Zavir2")
 
-        unnamed = [f"{n.getRoleName()} at {n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)}"
-                   for n in walk(frame)
-                   if n.getState().contains(pyatspi.STATE_FOCUSABLE) and not n.name.strip()]
-        check(not unnamed, "focusable controls without a name: " + ", ".join(unnamed))
+    def notice_shown(self, dialog, caption):
+        check(notice_buttons(dialog) == ["OK"],
+              f"the notice's buttons are {notice_buttons(dialog)}: it draws its own caption")
+        if self.gnome_shell:
+            # Attached to the top of its window, centred across it, wherever
+            # the program asked for it.
+            window = frame_geometry(self.x, "Zavir2")
 
-        button = wait_for("the button РАСЧЕТ", lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "РАСЧЕТ"))
-        button.queryAction().doAction(0)
-        result = "221 граммов при крепкости напитка 40°"
-        wait_for("the result " + result, lambda: find(frame, pyatspi.ROLE_LABEL, result))
+            def attached(found):
+                return (found is not None and inside(found, window)
+                        and abs(found[0] + found[2] / 2 - (window[0] + window[2] / 2)) <= 1
+                        and found[1] < window[1] + window[3] / 2)
+            wait_for_frame(self.x, caption, attached,
+                           f"the notice's frame attached to its window at {window}")
+        else:
+            screen = self.x.screen()
 
-        strength = find(frame, pyatspi.ROLE_TEXT, "Крепость напитка")
-        check(strength is not None, "no field named Крепость напитка")
-        strength.queryEditableText().setTextContents("3")
-        check(text_of(strength) == "3", "the strength field did not take 3")
-        button.queryAction().doAction(0)
-        dialog, text = notice(app, title)
-        wait_for_frame(x, title, lambda found: centred(found, screen),
-                       "the notice's frame centred on the screen")
-        # The window with its first result and the notice over it.
-        subprocess.run(["import", "-window", "root", screenshot], check=True)
-        check(text == "Меньше градус не бывает", "notice reads " + repr(text))
-        if caption:
-            check_caption_whole(x, title, "Zavir2")
-        check(text_of(strength) == "3", "the field changed before its notice was closed")
-        close_notice(app, dialog, title)
-        wait_for("the field to read 5", lambda: text_of(strength) == "5")
-        wait_for("the result for 5",
-                 lambda: find(frame, pyatspi.ROLE_LABEL, "1509 граммов при крепкости напитка 5°"))
+            def centred(found):
+                return (found is not None
+                        and abs(found[0] + found[2] / 2 - screen.width_in_pixels / 2) <= 1
+                        and abs(found[1] + found[3] / 2 - screen.height_in_pixels / 2) <= 1)
+            wait_for_frame(self.x, caption, centred, "the notice's frame centred on the screen")
+        if self.caption:
+            check_caption_whole(self.x, caption, "Zavir2")
 
-        important = find(app, pyatspi.ROLE_MENU_ITEM, "ВАЖНО !!!")
-        check(important is not None, "no menu item ВАЖНО !!!")
-        important.queryAction().doAction(0)
-        dialog, text = notice(app, title)
-        warning = ("Господа ! Помните - в учебнике по судебной медицине написано, что 400гр "
-                   "единоразового приема водки ведет к смертельному исходу ")
-        check(text == warning, "warning reads " + repr(text))
-        close_notice(app, dialog, title)
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], check=True)
 
-        close_main_window(x, "Zavir2")
-        status = process.wait(timeout=TIMEOUT)
-        check(status == 0, f"exit status {status}")
-    except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    finally:
-        if process.poll() is None:
-            subprocess.run(["import", "-window", "root", screenshot + ".failed.png"])
-            process.kill()
-    print("passed: frame %s, button, result, notice and correction, warning, exit status 0"
-          % (opened,))
-    return 0
+    def press_ok(self, dialog):
+        # A window manager gives the notice the keyboard a moment after it shows.
+        wait_for("the notice to have the keyboard",
+                 lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
+        press_enter()
+
+    def close_notice_by_close_box(self, dialog, caption):
+        close_by_close_box(self.x, caption)
+
+    def close_window(self, process):
+        close_by_close_box(self.x, "Zavir2")
+        try:
+            return process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end when its window was closed") from None
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(X11(sys.argv[3:]), sys.argv[1], sys.argv[2]))

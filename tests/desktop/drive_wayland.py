@@ -1,18 +1,24 @@
 #!/usr/bin/python3
-"""Drives the installed zavir2 on a Wayland compositor, through the AT-SPI
-tree as drive.py does on X.
+"""Drives the installed zavir2 natively on a Wayland compositor, through the
+run every desktop test makes (scenario.py).
 
-Usage: drive_wayland.py ZAVIR2 SCREENSHOT
+Usage: drive_wayland.py ZAVIR2 SCREENSHOT [--kwin LOG | --gnome-shell]
 
-Runs with WAYLAND_DISPLAY set to a weston started with --debug (its
-screenshooter needs it) and in a D-Bus session. The compositor, not the
-program, places the window, and on Wayland Qt draws the window's frame: the
-window must open with every control shown and no scroll bar. Then "РАСЧЕТ"
-must give the first result, a correction's notice must show with a close box
-only and close with its OK button, and the field must then read its
-correction, at the size the window opened with. Exits 0 when everything held, 1 with a message on the first
-thing that did not.
+Runs with WAYLAND_DISPLAY set to a compositor and in a D-Bus session: weston
+started with --debug (its screenshooter needs it); with --kwin, KDE's KWin
+writing its log to LOG, where the scripts the driver gives it print; with
+--gnome-shell, GNOME Shell in its unsafe mode, which lets the driver ask
+where its windows are. The compositor, not the program, places the window: it
+must open with every control shown and no scroll bar. Under weston and GNOME
+Shell, where Qt draws the frames, a notice draws its own caption bar with a
+close box only, and that close box closes it; GNOME Shell must take the
+window for its installed desktop entry, and the notice for the window's,
+opening it over the window from GNOME 46 on. Under KWin, which draws the
+frames itself, a notice has KWin's frame and no caption bar of its own,
+opens over its window, and KWin's close box closes it; KWin must map the
+window to its installed desktop entry.
 """
+import json
 import os
 import shutil
 import subprocess
@@ -20,78 +26,230 @@ import sys
 import tempfile
 
 import pyatspi
+from gi.repository import Gio, GLib
 
-from drive import (TIMEOUT, Failure, application, check, check_all_shown, extents_of, find,
-                   notice, text_of, top_windows, wait_for, walk)
+import shell
+from scenario import (TIMEOUT, Desktop, Failure, check, check_all_shown, extents_of, find,
+                      notice_buttons, over, press, run, wait_for)
 
-
-def screenshot(path):
-    """The compositor's whole output, saved where `path` says."""
-    with tempfile.TemporaryDirectory() as folder:
-        subprocess.run(["weston-screenshooter"], cwd=folder, check=True, timeout=TIMEOUT)
-        shots = os.listdir(folder)
-        check(len(shots) == 1, f"weston-screenshooter wrote {shots}")
-        shutil.move(os.path.join(folder, shots[0]), path)
+# The desktop entry the window's application ID names, installed beside the
+# program.
+DESKTOP_ENTRY = "org.example.Zavir2"
 
 
-def press(node):
-    node.queryAction().doAction(0)
+def installed_entry(program):
+    return os.path.join(os.path.dirname(os.path.dirname(program)), "share", "applications",
+                        DESKTOP_ENTRY + ".desktop")
 
 
-def main():
-    program, shot = sys.argv[1], sys.argv[2]
-    environment = dict(os.environ, QT_QPA_PLATFORM="wayland", QT_ACCESSIBILITY="1",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    process = subprocess.Popen([program], env=environment, stderr=subprocess.PIPE, text=True)
-    title = os.path.basename(program).split(".")[0]
-    title = title[:1] + title[1:].lower()
-    try:
-        app = wait_for("zavir2 in the accessibility tree", lambda: application(process.pid))
-        frame = wait_for("the window", lambda: find(app, pyatspi.ROLE_FRAME, "Zavir2"))
-        client = wait_for("the window's client area",
-                          lambda: find(frame, pyatspi.ROLE_SCROLL_PANE)
-                          or find(frame, pyatspi.ROLE_FILLER))
-        wait_for("the window laid out", lambda: extents_of(client)[2] > 0)
-        check_all_shown(frame, extents_of(frame))
-        opened = extents_of(frame)[2:]
+def check_whole(frame):
+    """The window, wherever the compositor put it, with every control shown
+    and no scroll bar; says its size."""
+    client = wait_for("the window's client area",
+                      lambda: find(frame, pyatspi.ROLE_SCROLL_PANE)
+                      or find(frame, pyatspi.ROLE_FILLER))
+    wait_for("the window laid out", lambda: extents_of(client)[2] > 0)
+    check_all_shown(frame, extents_of(frame))
+    return "%dx%d" % extents_of(frame)[2:]
 
-        button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "РАСЧЕТ")
-        check(button is not None, "no button РАСЧЕТ")
-        press(button)
-        wait_for("the first result",
-                 lambda: find(frame, pyatspi.ROLE_LABEL, "221 граммов при крепкости напитка 40°"))
 
-        strength = find(frame, pyatspi.ROLE_TEXT, "Крепость напитка")
-        check(strength is not None, "no field named Крепость напитка")
-        strength.queryEditableText().setTextContents("3")
-        press(button)
-        dialog, text = notice(app, title)
-        check(text == "Меньше градус не бывает", "notice reads " + repr(text))
-        boxes = [n.name for n in walk(dialog) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
-        check(sorted(boxes) == ["OK", "Закрыть"], f"the notice's buttons are {boxes}")
-        screenshot(shot)
-        press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK"))
-        wait_for("the notice to close",
-                 lambda: not any(d.name == title for d in top_windows(app, pyatspi.ROLE_DIALOG)))
-        wait_for("the field to read 5", lambda: text_of(strength) == "5")
-        # The notice came and went; the window kept its size.
-        check(extents_of(frame)[2:] == opened,
-              f"the window was {opened} and is {extents_of(frame)[2:]} after a notice")
-        check_all_shown(frame, extents_of(frame))
-    except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        return 1
-    finally:
+class Weston(Desktop):
+    environment = {"QT_QPA_PLATFORM": "wayland"}
+
+    def __init__(self, program):
+        self.program = program
+
+    def opened(self, app, frame):
+        return check_whole(frame)
+
+    def notice_shown(self, dialog, caption):
+        buttons = notice_buttons(dialog)
+        check(buttons == ["OK", "Закрыть"], f"the notice's buttons are {buttons}")
+
+    def screenshot(self, path):
+        with tempfile.TemporaryDirectory() as folder:
+            subprocess.run(["weston-screenshooter"], cwd=folder, check=True, timeout=TIMEOUT)
+            shots = os.listdir(folder)
+            check(len(shots) == 1, f"weston-screenshooter wrote {shots}")
+            shutil.move(os.path.join(folder, shots[0]), path)
+
+    def close_notice_by_close_box(self, dialog, caption):
+        press(find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Закрыть"))
+
+    def close_window(self, process):
+        # weston offers nobody but the user a way to close a window.
         process.terminate()
-        errors = process.communicate(timeout=TIMEOUT)[1]
-    check(not errors, "the program wrote to standard error: " + errors)
-    print("passed: whole window, result, notice with a close box only, correction")
-    return 0
+        return None
+
+
+class KWin(Desktop):
+    environment = {"QT_QPA_PLATFORM": "wayland"}
+
+    def __init__(self, program, log):
+        self.program = program
+        self.log = log
+        self.scripts = 0
+
+    def script(self, source):
+        """Runs `source` as a KWin script; returns what it printed, each
+        line as JSON."""
+        self.scripts += 1
+        name = f"zavir2probe{self.scripts}"
+        marker = f"ZAVIR2 {name} "
+        with tempfile.NamedTemporaryFile("w", suffix=".js") as script:
+            script.write(f"const say = value => print({json.dumps(marker)} + JSON.stringify(value));"
+                         f"\n{source}\nsay(null);\n")
+            script.flush()
+            self.call("loadScript", "string:" + script.name, "string:" + name)
+            self.call("start")
+
+            def said():
+                with open(self.log, encoding="utf-8", errors="replace") as lines:
+                    found = [json.loads(line.split(marker, 1)[1]) for line in lines
+                             if marker in line]
+                return found if found and found[-1] is None else None
+            try:
+                return wait_for(f"KWin to run its script {name}", said, timeout=5)[:-1]
+            finally:
+                self.call("unloadScript", "string:" + name)
+
+    def call(self, method, *arguments):
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin",
+                        "/Scripting", "org.kde.kwin.Scripting." + method, *arguments],
+                       check=True, capture_output=True, text=True, timeout=TIMEOUT)
+
+    def windows(self):
+        """KWin's windows: caption, frame and surface (x, y, width, height),
+        whether it draws no frame round them, and their desktop entry."""
+        return self.script("""
+const box = r => [r.x, r.y, r.width, r.height];
+for (const w of workspace.windowList ? workspace.windowList() : workspace.clientList())
+    if (w.normalWindow || w.dialog)
+        say({caption: w.caption, frame: box(w.frameGeometry), surface: box(w.bufferGeometry),
+             noBorder: w.noBorder, desktopFile: w.desktopFileName});
+""")
+
+    def window(self, caption):
+        found = [w for w in self.windows() if w["caption"] == caption]
+        check(len(found) == 1, f"KWin's windows: {self.windows()}")
+        return found[0]
+
+    def opened(self, app, frame):
+        size = check_whole(frame)
+        name = self.window("Zavir2")["desktopFile"]
+        check(name == DESKTOP_ENTRY and os.path.exists(installed_entry(self.program)),
+              f"KWin takes the window for {name!r}, and {installed_entry(self.program)} "
+              "is not installed")
+        return size
+
+    def notice_shown(self, dialog, caption):
+        buttons = notice_buttons(dialog)
+        check(buttons == ["OK"], f"the notice's buttons are {buttons}: it draws its own caption")
+
+        def framed_over_window():
+            notice, main = self.window(caption), self.window("Zavir2")
+            framed = not notice["noBorder"] and notice["frame"][3] > notice["surface"][3]
+            return (notice, main) if framed and over(notice["frame"], main["frame"]) else None
+        # KWin frames and places the notice a moment after it shows.
+        try:
+            notice, main = wait_for("the notice in KWin's frame over its window",
+                                    framed_over_window, timeout=5)
+        except Failure:
+            raise Failure(f"the notice is not in KWin's frame over its window: {self.windows()}"
+                          ) from None
+        print(f"KWin frames the notice at {notice['frame']}, its window at {main['frame']}")
+
+    def screenshot(self, path):
+        """KWin's whole screen, through its screenshot interface, which hands
+        the pixels over a pipe."""
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        read, write = os.pipe()
+        fds = Gio.UnixFDList.new()
+        index = fds.append(write)
+        reply, _ = bus.call_with_unix_fd_list_sync(
+            "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (0, 0, 1024, 768, {}, index)),
+            GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), fds, None)
+        # The list holds a copy of the pipe's end: closed too, so that the
+        # pipe ends when KWin has written.
+        for fd in [write, *fds.steal_fds()]:
+            os.close(fd)
+        with os.fdopen(read, "rb") as pipe:
+            pixels = pipe.read()
+        shot = reply.unpack()[0]
+        check(shot.get("type") == "raw", f"KWin's screenshot is {shot}")
+        # QImage's 32-bit formats, in a little-endian machine's memory order.
+        size = "%dx%d" % (shot["stride"] // 4, shot["height"])
+        subprocess.run(["convert", "-size", size, "-depth", "8", "bgra:-", "-crop",
+                        "%dx%d+0+0" % (shot["width"], shot["height"]), "png:" + path],
+                       input=pixels, check=True, timeout=TIMEOUT)
+
+    def close(self, caption):
+        """Closes the window as KWin's close box does."""
+        self.script("for (const w of workspace.windowList ? workspace.windowList()"
+                    " : workspace.clientList())"
+                    f" if (w.caption == {json.dumps(caption)}) w.closeWindow();")
+
+    def close_notice_by_close_box(self, dialog, caption):
+        self.close(caption)
+
+    def close_window(self, process):
+        self.close("Zavir2")
+        return wait_for_exit(process)
+
+
+class GnomeShell(Weston):
+    def opened(self, app, frame):
+        size = check_whole(frame)
+        shell.leave_overview()
+        window = shell.window("Zavir2")
+        check(window["app"] == DESKTOP_ENTRY + ".desktop"
+              and os.path.exists(installed_entry(self.program)),
+              f"GNOME Shell takes the window for {window['app']!r}, "
+              f"not for {installed_entry(self.program)}")
+        return size
+
+    def notice_shown(self, dialog, caption):
+        """The notice belongs to its window; where the shell lets a program
+        say so (GNOME Shell 46 and later: a modal dialog), it opens over it.
+        Debian 12's shell places it as any window: where is printed."""
+        super().notice_shown(dialog, caption)
+        notice, window = shell.window(caption), shell.window("Zavir2")
+        check(notice["parent"] == "Zavir2", f"the notice belongs to {notice['parent']!r}")
+        version = shell.version()
+        if version >= 46:
+            try:
+                wait_for("the notice over its window",
+                         lambda: over(shell.window(caption)["frame"], window["frame"]), timeout=5)
+            except Failure:
+                raise Failure(f"the notice at {shell.window(caption)['frame']} is not over its "
+                              f"window at {window['frame']}") from None
+        placed = shell.window(caption)["frame"]
+        print(f"GNOME Shell {version} puts the notice at {placed}, its window at "
+              f"{window['frame']}: {'over' if over(placed, window['frame']) else 'not over'} it")
+
+    def screenshot(self, path):
+        shell.screenshot(path)
+
+    def close_window(self, process):
+        shell.close("Zavir2")
+        return wait_for_exit(process)
+
+
+def wait_for_exit(process):
+    try:
+        return process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end when its window was closed") from None
+
+
+def desktop(program, options):
+    if "--kwin" in options:
+        return KWin(program, options[options.index("--kwin") + 1])
+    if "--gnome-shell" in options:
+        return GnomeShell(program)
+    return Weston(program)
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
-        sys.exit(1)
+    sys.exit(run(desktop(sys.argv[1], sys.argv[3:]), sys.argv[1], sys.argv[2]))

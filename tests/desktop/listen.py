@@ -27,7 +27,8 @@ import time
 from Xlib import X, XK, display
 from Xlib.ext import xtest
 
-from drive import Failure, check, close_main_window, wait_for, wait_for_window_manager
+from drive import close_by_close_box, wait_for_window_manager
+from scenario import Failure, check, wait_for
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
 
@@ -222,7 +223,7 @@ def listen(orca, keys, program, screenshot, environment):
         step("Escape", ["Escape", "Escape"], "^РАСЧЕТ")
     finally:
         if process.poll() is None:
-            close_main_window(display.Display(), "Zavir2")
+            close_by_close_box(display.Display(), "Zavir2")
             try:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:

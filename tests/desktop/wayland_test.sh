@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs the staged zavir2 natively on Wayland: weston with its headless
-# backend, drawing with pixman so that its screenshooter has pixels to save,
-# and driven through the AT-SPI tree.
-# Usage: wayland_test.sh STAGED_ZAVIR2 SCREENSHOT
+# Runs the staged zavir2 natively on Wayland, driven through the AT-SPI tree:
+# under weston with its headless backend, drawing with pixman so that its
+# screenshooter has pixels to save; or under KDE's KWin or GNOME Shell on a
+# virtual screen.
+# Usage: wayland_test.sh STAGED_ZAVIR2 SCREENSHOT [weston|kwin|gnome]
 set -euo pipefail
 program=$1
 screenshot=$2
+compositor=${3:-weston}
 here=$(cd "$(dirname "$0")" && pwd)
 
 mkdir -p "$(dirname "$screenshot")"
@@ -14,24 +16,65 @@ chmod 700 "$work"
 export XDG_RUNTIME_DIR=$work
 unset DISPLAY
 export WAYLAND_DISPLAY=zavir2-test
-weston --backend=headless-backend.so --use-pixman --no-config --debug \
-    --socket="$WAYLAND_DISPLAY" --width=1024 --height=768 --log="$work/weston.log" &
-weston=$!
-trap 'kill "$weston" 2>/dev/null; wait "$weston" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-    [ -S "$work/$WAYLAND_DISPLAY" ] && break
-    sleep 0.1
-done
-if ! [ -S "$work/$WAYLAND_DISPLAY" ]; then
-    cat "$work/weston.log" >&2
-    echo "weston did not start" >&2
-    exit 1
-fi
-
+log=$work/compositor.log
+# The desktop finds the program's desktop entry and icon where it is installed.
+stage=$(dirname "$(dirname "$program")")/share
+export XDG_DATA_DIRS=$stage:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}
+# GLib passes over an entry whose program is not on the PATH.
+PATH=$(dirname "$program"):$PATH
 # Debian's pyatspi runs under Debian's own Python.
-dbus-run-session -- /usr/bin/python3 "$here/drive_wayland.py" "$program" "$screenshot" || {
+drive=(/usr/bin/python3 "$here/drive_wayland.py" "$program" "$screenshot")
+
+case $compositor in
+weston)
+    start=(weston --backend=headless-backend.so --use-pixman --no-config --debug
+        --socket="$WAYLAND_DISPLAY" --width=1024 --height=768 --log="$log")
+    ;;
+kwin)
+    # The installed kwin_wayland carries a file capability (to raise its
+    # limits) that a container may not grant: a copy without it runs. Its
+    # scripts print to its log, where the driver reads the windows' places;
+    # its screenshot interface is opened to the driver.
+    cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+    start=(env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
+        QT_LOGGING_RULES=kwin_scripting.debug=true
+        "$work/kwin_wayland" --virtual --width 1024 --height 768 --socket "$WAYLAND_DISPLAY"
+        --no-lockscreen --no-global-shortcuts)
+    drive+=(--kwin "$log")
+    ;;
+gnome)
+    start=("$here/gnome_shell.sh" --wayland --headless --virtual-monitor 1024x768 --unsafe-mode
+        --wayland-display="$WAYLAND_DISPLAY")
+    drive+=(--gnome-shell)
+    ;;
+*)
+    echo "unknown compositor $compositor" >&2
+    exit 2
+    ;;
+esac
+
+# The compositor runs in the driver's session: KWin is driven over it.
+# shellcheck disable=SC2016 # expanded by the session's shell
+dbus-run-session -- bash -c '
+    log=$1 count=$2; shift 2
+    "${@:1:count}" >"$log" 2>&1 & compositor=$!; shift "$count"
+    for _ in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+        sleep 0.1
+    done
+    status=0
+    if ! [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; then
+        echo "the compositor did not start" >&2
+        status=1
+    else
+        "$@" || status=$?
+    fi
+    kill "$compositor"; wait "$compositor" 2>/dev/null
+    exit $status' session "$log" ${#start[@]} "${start[@]}" "${drive[@]}" || {
     status=$?
-    echo "weston's log:" >&2
-    cat "$work/weston.log" >&2
+    echo "the compositor's log:" >&2
+    cat "$log" >&2
+    rm -rf "$work"
     exit $status
 }
+rm -rf "$work"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs GNOME Shell as the window manager of the X server in DISPLAY, in the
+# D-Bus session it is started in. It wants a system bus, which a test machine
+# may not run: a private bus stands in for it. Its settings stay in memory.
+# Usage: gnome_shell.sh [GNOME_SHELL_OPTION...]
+set -euo pipefail
+work=$(mktemp -d)
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/address" 4>"$work/pid"
+trap 'kill "$(cat "$work/pid")"; rm -rf "$work"' EXIT
+DBUS_SYSTEM_BUS_ADDRESS=$(cat "$work/address")
+export DBUS_SYSTEM_BUS_ADDRESS XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory
+gnome-shell "$@" &
+shell=$!
+trap 'kill "$shell" 2>/dev/null; wait "$shell"; kill "$(cat "$work/pid")"; rm -rf "$work"' EXIT TERM
+wait "$shell"

@@ -1,0 +1,83 @@
+"""GNOME Shell seen from a test, on X11 and on Wayland alike: what its own
+JavaScript says of its windows, its screenshots, and its overview put away.
+The shell runs scripts sent to it only when started with --unsafe-mode."""
+import json
+import os
+import subprocess
+import time
+
+from gi.repository import Gio, GLib
+
+from scenario import TIMEOUT, check, wait_for
+
+
+def call(method, arguments, reply):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    interface = "org.gnome.Shell" + ("" if method == "Eval" else ".Screenshot")
+    path = "/org/gnome/Shell" + ("" if method == "Eval" else "/Screenshot")
+    return bus.call_sync("org.gnome.Shell", path, interface, method, arguments,
+                         GLib.VariantType(reply), Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000),
+                         None).unpack()
+
+
+def evaluate(script):
+    """What the shell's JavaScript makes of `script`, as JSON."""
+    done, result = call("Eval", GLib.Variant("(s)", (f"JSON.stringify({script})",)), "(bs)")
+    check(done, f"GNOME Shell could not run {script}: {result}")
+    # The shell hands back the value as JSON itself: nothing for none.
+    return json.loads(json.loads(result)) if result else None
+
+
+def leave_overview():
+    """GNOME Shell starts in its overview, where a new window shows among the
+    others, and as root it shows a banner over the top of the screen: once
+    it has started, both are put away, and the window is on the desktop.
+    From then on windows open and close without animation, so that what the
+    test reads is where they stay."""
+    def away():
+        if evaluate("Main.layoutManager._startingUp"):
+            return False
+        evaluate("imports.gi.St.Settings.get().inhibit_animations()")
+        evaluate("Main.overview.hide()")
+        evaluate("Main.messageTray.getSources().forEach(source => source.destroy())")
+        return evaluate("Main.overview.visible || Main.overview.animationInProgress") is False
+    wait_for("GNOME Shell to leave its overview", away)
+    time.sleep(0.5)  # the banner's closing animation
+
+
+def windows():
+    """The shell's windows: caption, frame (x, y, width, height), the
+    caption of the window each belongs to, and the application the shell
+    takes each for."""
+    return evaluate("""global.get_window_actors().map(a => a.meta_window).map(w => ({
+        caption: w.get_title(),
+        frame: [w.get_frame_rect().x, w.get_frame_rect().y, w.get_frame_rect().width,
+                w.get_frame_rect().height],
+        parent: w.get_transient_for()?.get_title(),
+        app: imports.gi.Shell.WindowTracker.get_default().get_window_app(w)?.get_id()}))""")
+
+
+def window(caption):
+    found = [w for w in windows() if w["caption"] == caption]
+    check(len(found) == 1, f"GNOME Shell's windows: {windows()}")
+    return found[0]
+
+
+def close(caption):
+    """Closes the window as its close box does."""
+    evaluate("global.get_window_actors().map(a => a.meta_window)"
+             f".filter(w => w.get_title() == {json.dumps(caption)})"
+             ".forEach(w => w.delete(global.get_current_time()))")
+
+
+def screenshot(path):
+    done, _ = call("Screenshot", GLib.Variant("(bbs)", (False, False, os.path.abspath(path))),
+                   "(bs)")
+    check(done, "GNOME Shell took no screenshot")
+
+
+def version():
+    """The shell's major version."""
+    said = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True,
+                          check=True, timeout=TIMEOUT).stdout
+    return int(said.split()[-1].split(".")[0])
