@@ -243,7 +243,8 @@ def run(desktop, program, screenshot):
     messages = Messages(process.stderr)
     try:
         app = wait_for("zavir2 in the accessibility tree", lambda: application(process.pid))
-        frame = wait_for("the window", lambda: find(app, pyatspi.ROLE_FRAME, "Zavir2"))
+        frame = wait_for("the program's window", lambda: find(app, pyatspi.ROLE_FRAME))
+        check(frame.name == "Zavir2", f"the window is titled {frame.name!r}, not 'Zavir2'")
         opened = desktop.opened(app, frame)
         size = extents_of(frame)[2:]
         unnamed = [f"{n.getRoleName()} at {extents_of(n)}" for n in walk(frame)
