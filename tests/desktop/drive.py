@@ -41,13 +41,17 @@ def press_enter():
 def client_window(x, title):
     """The shown top-level window named `title` (the program has hidden ones
     of the same name); a window manager keeps it inside a frame window of its
-    own."""
+    own. GNOME Shell 44 and later draw frames in a client of their own,
+    whose frame windows carry the name of the window they frame and say
+    which window that is in _MUTTER_FRAME_FOR: passed over."""
+    framed_by_mutter = x.intern_atom("_MUTTER_FRAME_FOR")
     pending = [x.screen().root]
     while pending:
         window = pending.pop()
         try:
             if (window.get_wm_name() == title
-                    and window.get_attributes().map_state == X.IsViewable):
+                    and window.get_attributes().map_state == X.IsViewable
+                    and window.get_full_property(framed_by_mutter, X.AnyPropertyType) is None):
                 return window
             pending.extend(window.query_tree().children)
         except XError:  # a window that went while we looked, such as a closed notice's frame
