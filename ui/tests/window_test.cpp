@@ -147,14 +147,16 @@ private:
     static void CheckCaptionBar(const TSeenDialog& seen, bool own) {
         QDialog* dialog = seen.Dialog;
         auto* bar = dialog->findChild<QWidget*>(QStringLiteral("Caption"));
-        QCOMPARE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint), own);
+        const bool frameless = dialog->windowFlags().testFlag(Qt::FramelessWindowHint);
         if (!own) {
             QVERIFY2(bar == nullptr, "a caption bar inside the desktop's frame");
             QVERIFY(dialog->findChild<QToolButton*>(QStringLiteral("CloseBox")) == nullptr);
+            QVERIFY2(!frameless, "no frame where the desktop would draw one");
             return;
         }
         QVERIFY2(bar != nullptr, "no caption bar where nobody else frames the dialog");
-        QVERIFY2(dialog->windowHandle()->frameMargins().isNull(), "Qt framed the dialog");
+        QVERIFY2(frameless && dialog->windowHandle()->frameMargins().isNull(),
+                 "Qt's frame round the dialog's own caption bar");
         QCOMPARE(dialog->frameGeometry(), dialog->geometry());
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->geometry(), QRect(1, 1, dialog->width() - 2, bar->height()));
@@ -891,8 +893,9 @@ private Q_SLOTS:
         SetText("Edit1", QStringLiteral("3"));
         Guard.Expect({TClose::CloseBox, [this](const TSeenDialog& notice) {
                           QCOMPARE(notice.Text, QStringLiteral("Меньше градус не бывает"));
-                          QVERIFY(notice.Dialog->findChild<QToolButton*>(
-                                      QStringLiteral("CloseBox")) != nullptr);
+                          QVERIFY2(notice.Dialog->findChild<QToolButton*>(
+                                       QStringLiteral("CloseBox")) != nullptr,
+                                   "the notice has no close box of its own");
                           QCOMPARE(Text("Edit1"), QStringLiteral("3"));
                           QCOMPARE(Result(), Initial);
                       }});
