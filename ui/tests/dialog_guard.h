@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 struct TSeenDialog {
     QString Kind; // "Notice" or "ErrorReport"
@@ -25,6 +26,7 @@ struct TSeenDialog {
     QWidget* Owner = nullptr; // the window it belongs to
     QRect OkButton;           // in screen coordinates
     int TextWidth = 0;
+    QDialog* Dialog = nullptr; // only while it is open (in WhileOpen)
 };
 
 class TDialogGuard : public QObject {
@@ -93,11 +95,13 @@ private:
             seen.Buttons << button->text() + (button->isDefault() ? QStringLiteral("*") : "");
         }
         seen.Geometry = dialog->frameGeometry();
+        seen.Dialog = dialog;
         seen.Owner = dialog->parentWidget();
         if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"))) {
             seen.OkButton = QRect(ok->mapToGlobal(QPoint()), ok->size());
         }
         SeenDialogs << seen;
+        SeenDialogs.back().Dialog = nullptr;
 
         TExpectation expectation;
         if (Expected.empty()) {
@@ -121,7 +125,13 @@ private:
                               Qt::LeftButton);
             break;
         case TClose::CloseBox:
-            dialog->close();
+            // The dialog's own close box where it draws its caption bar;
+            // elsewhere the frame's, which closes the window.
+            if (auto* box = dialog->findChild<QToolButton*>(QStringLiteral("CloseBox"))) {
+                QTest::mouseClick(box, Qt::LeftButton);
+            } else {
+                dialog->close();
+            }
             break;
         }
     }

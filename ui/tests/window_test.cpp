@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QStyleOptionMenuItem>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 using TClose = TDialogGuard::TClose;
 
@@ -128,6 +130,69 @@ private:
     void Activate() {
         Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+    }
+    // On Wayland a compositor that frames no window leaves it to Qt, whose
+    // frame the window's margins then are (weston, GNOME); where the
+    // compositor frames windows (KWin, sway) they are empty. On X11 and the
+    // offscreen platform the window manager's frame is never Qt's.
+    bool QtDrawsTheFrames() const {
+        return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+               !Window->windowHandle()->frameMargins().isNull();
+    }
+    // Where Qt would draw a dialog's frame, and so offer minimise and
+    // maximise boxes that could strand a modal dialog out of reach, the
+    // dialog has no frame and draws its own caption bar: the caption and a
+    // close box, nothing else, inside a one-pixel edge. Everywhere else the
+    // desktop's frame is the dialog's, with no bar of its own.
+    static void CheckCaptionBar(const TSeenDialog& seen, bool own) {
+        QDialog* dialog = seen.Dialog;
+        auto* bar = dialog->findChild<QWidget*>(QStringLiteral("Caption"));
+        const bool frameless = dialog->windowFlags().testFlag(Qt::FramelessWindowHint);
+        if (!own) {
+            QVERIFY2(bar == nullptr, "a caption bar inside the desktop's frame");
+            QVERIFY(dialog->findChild<QToolButton*>(QStringLiteral("CloseBox")) == nullptr);
+            QVERIFY2(!frameless, "no frame where the desktop would draw one");
+            return;
+        }
+        QVERIFY2(bar != nullptr, "no caption bar where nobody else frames the dialog");
+        QVERIFY2(frameless && dialog->windowHandle()->frameMargins().isNull(),
+                 "Qt's frame round the dialog's own caption bar");
+        QCOMPARE(dialog->frameGeometry(), dialog->geometry());
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry(), QRect(1, 1, dialog->width() - 2, bar->height()));
+
+        QStringList texts;
+        for (QLabel* label : bar->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        QCOMPARE(texts, QStringList{seen.Caption});
+        QStringList boxes;
+        for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
+            boxes << button->objectName();
+        }
+        QCOMPARE(boxes, QStringList{"CloseBox"});
+        auto* close = bar->findChild<QToolButton*>(QStringLiteral("CloseBox"));
+        QVERIFY(close->isVisible() && bar->rect().contains(close->geometry()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name),
+                 QStringLiteral("Закрыть"));
+        // The dialog's buttons are the close box and OK, no others.
+        QCOMPARE(dialog->findChildren<QAbstractButton*>().size(), 2);
+
+        // The edge: the outermost pixels all round, in the palette's shadow.
+        const QImage image = dialog->grab().toImage();
+        const QRgb edge = dialog->palette().color(QPalette::Shadow).rgb();
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        int off = 0;
+        for (int x = 0; x <= right; ++x) {
+            off += (image.pixel(x, 0) != edge) + (image.pixel(x, bottom) != edge);
+        }
+        for (int y = 0; y <= bottom; ++y) {
+            off += (image.pixel(0, y) != edge) + (image.pixel(right, y) != edge);
+        }
+        QVERIFY2(off == 0, qPrintable(QStringLiteral("%1 pixels of the edge are not %2")
+                                          .arg(off)
+                                          .arg(QColor(edge).name())));
     }
 
 private Q_SLOTS:
@@ -798,6 +863,47 @@ private Q_SLOTS:
         Calculate();
         QCOMPARE(Guard.Seen().size(), 1);
         QCOMPARE(Guard.Seen()[0].Owner, Window.get());
+    }
+
+    void dialogsDrawTheirOwnCaptionOnlyWhereQtFramesThem_data() {
+        QTest::addColumn<bool>("error");
+        QTest::newRow("notice") << false;
+        QTest::newRow("error report") << true;
+    }
+
+    void dialogsDrawTheirOwnCaptionOnlyWhereQtFramesThem() {
+        QFETCH(bool, error);
+        const bool own = QtDrawsTheFrames();
+        Guard.Expect(
+            {TClose::Enter, [own](const TSeenDialog& seen) { CheckCaptionBar(seen, own); }});
+        if (error) {
+            ShowErrorReport(QStringLiteral("boom"));
+        } else {
+            Window->N3Click();
+        }
+        QCOMPARE(Guard.Seen().size(), 1);
+    }
+
+    // A notice closed by its own close box, clicked, lets the calculation go
+    // on as OK does: the correction, then the result.
+    void closeBoxGoesOnAsOk() {
+        if (!QtDrawsTheFrames()) {
+            QSKIP("The desktop's frame holds the close box here.");
+        }
+        SetText("Edit1", QStringLiteral("3"));
+        Guard.Expect({TClose::CloseBox, [this](const TSeenDialog& notice) {
+                          QCOMPARE(notice.Text, QStringLiteral("Меньше градус не бывает"));
+                          QVERIFY2(notice.Dialog->findChild<QToolButton*>(
+                                       QStringLiteral("CloseBox")) != nullptr,
+                                   "the notice has no close box of its own");
+                          QCOMPARE(Text("Edit1"), QStringLiteral("3"));
+                          QCOMPARE(Result(), Initial);
+                      }});
+        Calculate();
+        QCOMPARE(Guard.Seen().size(), 1);
+        QVERIFY2(Guard.Stuck() == 0, "the close box left the notice open");
+        QCOMPARE(Text("Edit1"), QStringLiteral("5"));
+        QCOMPARE(Result(), QStringLiteral("1509 граммов при крепкости напитка 5°"));
     }
 
     // A failure escaping a handler reaches the error report, its message
