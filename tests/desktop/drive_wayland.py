@@ -2,11 +2,12 @@
 """Drives the installed zavir2 natively on a Wayland compositor, through the
 run every desktop test makes (scenario.py).
 
-Usage: drive_wayland.py ZAVIR2 SCREENSHOT [--kwin LOG | --gnome-shell]
+Usage: drive_wayland.py ZAVIR2 SCREENSHOT [--kwin LOG SCREEN | --gnome-shell]
 
 Runs with WAYLAND_DISPLAY set to a compositor and in a D-Bus session: weston
 started with --debug (its screenshooter needs it); with --kwin, KDE's KWin
-writing its log to LOG, where the scripts the driver gives it print; with
+writing its log to LOG, where the scripts the driver gives it print, and
+showing its screen in the X server SCREEN; with
 --gnome-shell, GNOME Shell in its unsafe mode, which lets the driver ask
 where its windows are. The compositor, not the program, places the window: it
 must open with every control shown and no scroll bar. Under weston and GNOME
@@ -26,7 +27,6 @@ import sys
 import tempfile
 
 import pyatspi
-from gi.repository import Gio, GLib
 
 import shell
 from scenario import (TIMEOUT, Desktop, Failure, check, check_all_shown, extents_of, find,
@@ -85,9 +85,10 @@ class Weston(Desktop):
 class KWin(Desktop):
     environment = {"QT_QPA_PLATFORM": "wayland"}
 
-    def __init__(self, program, log):
+    def __init__(self, program, log, screen):
         self.program = program
         self.log = log
+        self.screen = screen
         self.scripts = 0
 
     def script(self, source):
@@ -160,29 +161,10 @@ for (const w of workspace.windowList ? workspace.windowList() : workspace.client
         print(f"KWin frames the notice at {notice['frame']}, its window at {main['frame']}")
 
     def screenshot(self, path):
-        """KWin's whole screen, through its screenshot interface, which hands
-        the pixels over a pipe."""
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        read, write = os.pipe()
-        fds = Gio.UnixFDList.new()
-        index = fds.append(write)
-        reply, _ = bus.call_with_unix_fd_list_sync(
-            "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-            "CaptureArea", GLib.Variant("(iiuua{sv}h)", (0, 0, 1024, 768, {}, index)),
-            GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), fds, None)
-        # The list holds a copy of the pipe's end: closed too, so that the
-        # pipe ends when KWin has written.
-        for fd in [write, *fds.steal_fds()]:
-            os.close(fd)
-        with os.fdopen(read, "rb") as pipe:
-            pixels = pipe.read()
-        shot = reply.unpack()[0]
-        check(shot.get("type") == "raw", f"KWin's screenshot is {shot}")
-        # QImage's 32-bit formats, in a little-endian machine's memory order.
-        size = "%dx%d" % (shot["stride"] // 4, shot["height"])
-        subprocess.run(["convert", "-size", size, "-depth", "8", "bgra:-", "-crop",
-                        "%dx%d+0+0" % (shot["width"], shot["height"]), "png:" + path],
-                       input=pixels, check=True, timeout=TIMEOUT)
+        """KWin's whole screen, which it shows in the X server it was
+        started in."""
+        subprocess.run(["import", "-display", self.screen, "-window", "root", path], check=True,
+                       timeout=TIMEOUT)
 
     def close(self, caption):
         """Closes the window as KWin's close box does."""
@@ -245,7 +227,7 @@ def wait_for_exit(process):
 
 def desktop(program, options):
     if "--kwin" in options:
-        return KWin(program, options[options.index("--kwin") + 1])
+        return KWin(program, *options[options.index("--kwin") + 1:][:2])
     if "--gnome-shell" in options:
         return GnomeShell(program)
     return Weston(program)
