@@ -140,18 +140,41 @@ def check_all_shown(frame, client):
     check(not bars, f"scroll bars shown at {bars}")
 
 
+def dialog_text(dialog):
+    """The text a dialog shows, past its caption where it draws its own
+    caption bar; None before it has any."""
+    labels = [n.name for n in walk(dialog)
+              if n.getRole() == pyatspi.ROLE_LABEL and n.name and n.name != dialog.name]
+    return labels[0] if labels else None
+
+
+def no_dialog(app):
+    """Fails at once on a dialog where none is expected, saying what it
+    reads."""
+    for dialog in top_windows(app, pyatspi.ROLE_DIALOG):
+        raise Failure(f"an unexpected dialog {dialog.name!r} reading {dialog_text(dialog)!r}")
+
+
 def notice(app, caption):
     """The open notice: its dialog and the text it shows."""
     def probe():
         for dialog in top_windows(app, pyatspi.ROLE_DIALOG):
-            if dialog.name == caption:
-                # Past the caption, where the dialog draws its own caption bar.
-                labels = [n for n in walk(dialog)
-                          if n.getRole() == pyatspi.ROLE_LABEL and n.name and n.name != caption]
-                if labels:
-                    return dialog, labels[0].name
+            check(dialog.name == caption,
+                  f"a dialog captioned {dialog.name!r} reading {dialog_text(dialog)!r}, "
+                  f"where a notice captioned {caption!r} was expected")
+            text = dialog_text(dialog)
+            if text is not None:
+                return dialog, text
         return None
     return wait_for("a notice captioned " + caption, probe)
+
+
+def wait_for_result(app, frame, result):
+    """Until the window shows `result`, with no dialog in the way."""
+    def probe():
+        no_dialog(app)
+        return find(frame, pyatspi.ROLE_LABEL, result)
+    wait_for("the result " + result, probe)
 
 
 def notice_buttons(dialog):
@@ -254,7 +277,7 @@ def run(desktop, program, screenshot):
         button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "РАСЧЕТ")
         check(button is not None, "no button РАСЧЕТ")
         press(button)
-        wait_for("the result " + FIRST_RESULT, lambda: find(frame, pyatspi.ROLE_LABEL, FIRST_RESULT))
+        wait_for_result(app, frame, FIRST_RESULT)
 
         strength = find(frame, pyatspi.ROLE_TEXT, "Крепость напитка")
         check(strength is not None, "no field named Крепость напитка")
@@ -270,8 +293,7 @@ def run(desktop, program, screenshot):
         desktop.press_ok(dialog)
         wait_closed(app, caption)
         wait_for("the field to read 5", lambda: text_of(strength) == "5")
-        wait_for("the result " + CORRECTED_RESULT,
-                 lambda: find(frame, pyatspi.ROLE_LABEL, CORRECTED_RESULT))
+        wait_for_result(app, frame, CORRECTED_RESULT)
         check(extents_of(frame)[2:] == size,
               f"the window was {size} and is {extents_of(frame)[2:]} after a notice")
 
