@@ -308,21 +308,23 @@ def run(desktop, program, screenshot):
         check(process.poll() is None, f"the program ended with status {process.poll()}")
         status = desktop.close_window(process)
         check(status in (0, None), f"exit status {status}")
-    except Failure as failure:
-        print("FAILED:", failure, file=sys.stderr)
+        failure = None
+    except Failure as caught:
+        failure = caught
         if process.poll() is None:
             try:
                 desktop.screenshot(screenshot + ".failed.png")
             except (Failure, OSError, subprocess.SubprocessError, GLib.Error) as error:
                 print("no screenshot of the failure:", error, file=sys.stderr)
-        return 1
     finally:
         if process.poll() is None:
             process.kill()
         process.wait()
     try:
         messages.judge()
-    except Failure as failure:
+    except Failure as caught:
+        failure = failure or caught
+    if failure is not None:
         print("FAILED:", failure, file=sys.stderr)
         return 1
     print("passed: window opened %s; result; notice closed by OK, correction, result; "
