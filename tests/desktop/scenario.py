@@ -212,6 +212,8 @@ class Messages:
                 noted.append(line.rstrip())
         for line in noted:
             print("noted on standard error:", line)
+        for line in faults:
+            print("on standard error:", line)
         check(not faults, "the program wrote to standard error: " + " | ".join(faults))
 
 

@@ -11,10 +11,8 @@ from gi.repository import Gio, GLib
 from scenario import TIMEOUT, check, wait_for
 
 
-def call(method, arguments, reply):
+def call(path, interface, method, arguments, reply):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    interface = "org.gnome.Shell" + ("" if method == "Eval" else ".Screenshot")
-    path = "/org/gnome/Shell" + ("" if method == "Eval" else "/Screenshot")
     return bus.call_sync("org.gnome.Shell", path, interface, method, arguments,
                          GLib.VariantType(reply), Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000),
                          None).unpack()
@@ -22,7 +20,8 @@ def call(method, arguments, reply):
 
 def evaluate(script):
     """What the shell's JavaScript makes of `script`, as JSON."""
-    done, result = call("Eval", GLib.Variant("(s)", (f"JSON.stringify({script})",)), "(bs)")
+    done, result = call("/org/gnome/Shell", "org.gnome.Shell", "Eval",
+                        GLib.Variant("(s)", (f"JSON.stringify({script})",)), "(bs)")
     check(done, f"GNOME Shell could not run {script}: {result}")
     # The shell hands back the value as JSON itself: nothing for none.
     return json.loads(json.loads(result)) if result else None
@@ -71,8 +70,8 @@ def close(caption):
 
 
 def screenshot(path):
-    done, _ = call("Screenshot", GLib.Variant("(bbs)", (False, False, os.path.abspath(path))),
-                   "(bs)")
+    done, _ = call("/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot", "Screenshot",
+                   GLib.Variant("(bbs)", (False, False, os.path.abspath(path))), "(bs)")
     check(done, "GNOME Shell took no screenshot")
 
 
