@@ -221,6 +221,12 @@ try() {
     tested=$SECONDS
     grep -E 'tests passed' "$artifacts/test.log" | tail -n 1 | sed 's/^/fresh-check: /'
     cp "$root"/root/zavir2/build/artifacts/*.png "$artifacts/"
+    # Every test's own output, Orca's debug log, and what Orca said on this
+    # release.
+    cp "$root/root/zavir2/build/Testing/Temporary/LastTest.log" "$artifacts/ctest.log"
+    find "$root/root/zavir2/build/artifacts" -maxdepth 1 -name '*.log' -exec cp -t "$artifacts/" {} +
+    awk '/^Orca said:/ { on = 1; print; next } on && /^  / { print; next } { on = 0 }' \
+        "$artifacts/ctest.log" | sed 's/^/fresh-check: /'
     # The same package, built by scripts/test.sh without the unit tests in
     # another folder: the same bytes.
     cmp "$deb" "$root/root/zavir2/build/packaging/deb/${deb##*/}" >>"$artifacts/test.log" 2>&1 ||
