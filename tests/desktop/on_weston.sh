@@ -23,16 +23,11 @@ weston --backend=headless-backend.so --use-pixman --no-config --debug \
 weston=$!
 trap 'kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Ready once its socket is there, for at most ten seconds.
-for _ in $(seq 100); do
-    [ -S "$work/$WAYLAND_DISPLAY" ] && break
-    if ! kill -0 "$weston" 2>/dev/null; then
-        break
-    fi
-    sleep 0.1
-done
-if ! [ -S "$work/$WAYLAND_DISPLAY" ]; then
-    cat "$work/weston.log" >&2
+# shellcheck source=tests/desktop/wayland_socket.sh
+. "$(dirname "$0")/wayland_socket.sh"
+if ! wait_for_socket "$weston" "$work/$WAYLAND_DISPLAY"; then
+    # A weston that failed at once may have written no log.
+    [ -f "$work/weston.log" ] && cat "$work/weston.log" >&2
     echo "$0: weston did not start" >&2
     exit 1
 fi

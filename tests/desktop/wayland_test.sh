@@ -60,21 +60,18 @@ esac
 # The compositor runs in the driver's session: KWin is driven over it.
 # shellcheck disable=SC2016 # expanded by the session's shell
 dbus-run-session -- bash -c '
-    log=$1 count=$2; shift 2
+    here=$1 log=$2 count=$3; shift 3
+    . "$here/wayland_socket.sh"
     "${@:1:count}" >"$log" 2>&1 & compositor=$!; shift "$count"
-    for _ in $(seq 100); do
-        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
-        sleep 0.1
-    done
     status=0
-    if ! [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; then
+    if ! wait_for_socket "$compositor" "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"; then
         echo "the compositor did not start" >&2
         status=1
     else
         "$@" || status=$?
     fi
     kill "$compositor"; wait "$compositor" 2>/dev/null
-    exit $status' session "$log" ${#start[@]} "${start[@]}" "${drive[@]}" || {
+    exit $status' session "$here" "$log" ${#start[@]} "${start[@]}" "${drive[@]}" || {
     status=$?
     echo "the compositor's log:" >&2
     cat "$log" >&2
