@@ -20,12 +20,12 @@ build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-tr
 # and natively on Wayland under weston (qt6-wayland: Qt's Wayland platform);
 # KDE's KWin on X11 and on Wayland with its Breeze frames; GNOME Shell on
 # both, which the tests ask over the session bus (python3-gi). xauth: xvfb-run needs it, and it
-# is only a recommendation of xvfb. devscripts: hardening-check. debhelper: the Debian
-# package's build. git: which files an earlier package build left in debian/.
+# is only a recommendation of xvfb. devscripts: hardening-check. debhelper and
+# build-essential (which dpkg-buildpackage checks for): the Debian package's build. git: which files an earlier package build left in debian/.
 # orca and speech-dispatcher: what the screen reader says of the window;
 # locales: the Russian locale it speaks in, made by the test itself.
 # The scripts' linters (shellcheck, pyflakes3), and git for the files they look at.
-test=(libgtest-dev libbenchmark-dev dpkg-dev debhelper desktop-file-utils appstream lintian man-db
+test=(libgtest-dev libbenchmark-dev dpkg-dev build-essential debhelper desktop-file-utils appstream lintian man-db
     devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick
     xfwm4 metacity weston qt6-wayland orca speech-dispatcher locales shellcheck pyflakes3
     kwin-x11 kwin-wayland kwin-style-breeze gnome-shell python3-gi)
@@ -35,8 +35,8 @@ fuzz=(clang libclang-rt-dev)
 # through the X server's DAMAGE extension (python3-xlib).
 bench=(libbenchmark-dev xvfb xauth dbus at-spi2-core python3-xlib)
 # scripts/fresh-check.sh: pristine Debian roots to run the README's commands
-# in, and the screenshots of their windows turned into PNG.
-fresh=(mmdebstrap imagemagick)
+# in, the X server their windows show on, and the screenshots of them.
+fresh=(mmdebstrap xvfb x11-utils x11-apps imagemagick)
 # The estimate and the command line for other architectures, run under
 # emulation; googletest holds GoogleTest's sources, built for each target.
 cross=(googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf

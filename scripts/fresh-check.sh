@@ -2,18 +2,19 @@
 # Tries the README's two commands as a new user would, on a pristine root of
 # each Debian release the project supports: makes a minimal root with
 # mmdebstrap (the mirror taken from this machine's apt sources, the suites
-# those of the release), clones this checkout into it, builds the Debian
-# package as a packager would (the upstream tarball from the commit,
-# `apt-get build-dep ./`, `dpkg-buildpackage -us -uc` with its unit tests),
-# and checks that the build left the checkout as Git has it; runs
-# scripts/test.sh there, then scripts/run.sh against an X server of its own,
-# waits for the window "Zavir2" and keeps a screenshot; then runs lintian on
-# what the package build made, Debian's autopkgtest of the package (its
-# `null` way, in the root itself), and compares the package with the one
-# scripts/test.sh built in another folder: they must be the same to the byte.
-# A package that deps.sh or Build-Depends forgets makes one of these fail
-# here, however much the machine running this has installed. What runs
-# inside a root is in scripts/fresh-root/.
+# those of the release) and clones this checkout into it. The README's
+# commands run first, before anything else is installed there:
+# scripts/run.sh, showing its window on an X server outside the root as a
+# desktop would (the screenshot is kept), then scripts/test.sh. Only then, in
+# another clone in the same root, the Debian package is built as a packager
+# would (the upstream tarball from the commit, `apt-get build-dep ./`,
+# `dpkg-buildpackage -us -uc` with its unit tests), and the build must leave
+# the clone as Git has it; lintian runs on what it made, Debian's autopkgtest
+# tests the package (its `null` way, in the root itself), and the package
+# must be the same to the byte as the one scripts/test.sh built. A package
+# that deps.sh or Build-Depends forgets makes one of these fail here, however
+# much the machine running this has installed. What runs inside a root is in
+# scripts/fresh-root/.
 #
 # The Debian package that the oldest release's root builds is installed, as a
 # user would install it with apt-get, on a pristine root of each newer release
@@ -91,7 +92,17 @@ mirrors() {
 }
 
 work=
+root=
 mounted=()
+x_server=
+# Ends every process that runs in the root.
+stop_root_processes() {
+    local entry pids=()
+    for entry in /proc/[0-9]*; do
+        [ "$(readlink "$entry/root" 2>/dev/null)" = "$root" ] && pids+=("${entry#/proc/}")
+    done
+    [ ${#pids[@]} -eq 0 ] || kill -KILL "${pids[@]}" 2>/dev/null || true
+}
 # Unmounts in reverse order, and removes the roots only once nothing of the
 # machine is mounted in them any more.
 unmount() {
@@ -102,6 +113,7 @@ unmount() {
     mounted=()
 }
 cleanup() {
+    [ -z "$root" ] || stop_root_processes
     unmount
     [ -n "$work" ] || return 0
     if grep -q " $work/" /proc/self/mounts; then
@@ -111,8 +123,24 @@ cleanup() {
     fi
     work=
 }
-trap cleanup EXIT
+trap 'cleanup; [ -z "$x_server" ] || kill "$x_server"' EXIT
 trap 'exit 130' INT TERM
+
+# The display that the roots' windows show on, as a desktop's would: this
+# machine's, outside every root, so that a root has only what the README's
+# commands installed there. A client in a root reaches it through its
+# abstract socket. -noreset: it would reset as each client leaves.
+screen=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$screen" 2>/dev/null &
+x_server=$!
+for _ in $(seq 100); do
+    [ -s "$screen" ] && break
+    sleep 0.1
+done
+[ -s "$screen" ] || cannot "Xvfb did not start"
+DISPLAY=:$(cat "$screen")
+export DISPLAY
+rm -f "$screen"
 
 attach() {
     mkdir -p "$root$2"
@@ -121,22 +149,58 @@ attach() {
 }
 
 # Runs a command in the root, in its checkout where it has one, with a clean
-# environment.
+# environment but for the display a desktop gives its terminal.
 inside() {
-    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb ${DISPLAY:+DISPLAY="$DISPLAY"} \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c 'if [ -d /root/zavir2 ]; then cd /root/zavir2; fi && "$@"' bash "$@"
+        bash -c 'if [ -d /root/zavir2 ]; then cd /root/zavir2; fi && exec "$@"' bash "$@"
 }
 
-# The X server the window is shown on, and the tools that see it: the
-# checker's, not the program's, so installed apart from deps.sh.
-viewer=(xvfb xauth x11-utils x11-apps)
+# Waits, checking every half second, until CONDITION holds; fails with WHAT
+# after SECONDS, or as soon as the process APP has ended.
+wait_until() {
+    local seconds=$1 what=$2 app=$3
+    shift 3
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || { echo "no $what after $seconds s"; return 1; }
+        kill -0 "$app" 2>/dev/null || { echo "the program ended before $what"; return 1; }
+        sleep 0.5
+    done
+}
+mapped() { xwininfo -name Zavir2 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Drawn: the screen differs from the empty one and has stopped changing.
+drawn() {
+    xwd -root -silent >"$work/screen.xwd"
+    ! cmp -s "$work/screen.xwd" "$work/empty.xwd" && cmp -s "$work/screen.xwd" "$work/previous.xwd" &&
+        return
+    mv "$work/screen.xwd" "$work/previous.xwd"
+    return 1
+}
 
-# Keeps the screen that show-window.sh dumped as PNG, and checks that it was
-# drawn: the picture alone has hundreds of colours, an empty screen one.
-keep_screen() {
-    local png=$1 log=$2 colours
-    convert "xwd:$root/tmp/screen.xwd" "$png"
+# show_window PNG LOG COMMAND... runs COMMAND in the root with this machine's
+# X server for its display, as a program run from a desktop's terminal shows
+# its window there; waits until a window "Zavir2" is mapped (run.sh builds
+# first) and drawn, keeps the screen as PNG and ends the program. The
+# picture alone has hundreds of colours, an empty screen one.
+show_window() {
+    local png=$1 log=$2 app colours
+    shift 2
+    rm -f "$work/screen.xwd" "$work/previous.xwd"
+    xwd -root -silent >"$work/empty.xwd"
+    inside "$@" >>"$log" 2>&1 &
+    app=$!
+    {
+        wait_until 600 "window \"Zavir2\"" "$app" mapped &&
+            wait_until 30 "settled drawing of the window" "$app" drawn
+    } >>"$log" 2>&1 || {
+        stop_root_processes
+        failed "$* showed no window" "$log"
+    }
+    stop_root_processes
+    wait "$app" 2>/dev/null || true
+    echo "window \"Zavir2\" shown by $*" >>"$log"
+    convert "xwd:$work/screen.xwd" "$png"
     colours=$(identify -format %k "$png")
     echo "the screenshot has $colours colours" >>"$log"
     [ "$colours" -gt 100 ] || failed "a window with nothing drawn in it ($png)" "$log"
@@ -172,23 +236,23 @@ make_root() {
 
 try() {
     local release=$1 artifacts=$all_artifacts/$1 old=$package
-    local started installed made built tested ran checked
+    local started installed made ran tested built checked
     debian="Debian ${numbers[$release]} ($release)"
     rm -rf "$artifacts"
     mkdir -p "$artifacts"
     work=$(mktemp -d "${TMPDIR:-/tmp}/zavir2-fresh.XXXXXX")
     started=$SECONDS
 
-    # A root of its own, so that the package's build after it starts from
-    # nothing but the release again.
+    # A root of its own for the package built on the oldest release.
     if [ -n "$old" ]; then
         make_root package "$release" "$artifacts"
         echo "fresh-check: apt-get install ./${old##*/}, built on $package_from, then both programs"
         cp "$old" "$root/tmp/"
-        inside bash /tmp/install-package.sh "/tmp/${old##*/}" "$initial" "${viewer[@]}" >"$artifacts/package.log" 2>&1 ||
+        inside bash /tmp/install-package.sh "/tmp/${old##*/}" "$initial" >"$artifacts/package.log" 2>&1 ||
             failed "the package built on $package_from" "$artifacts/package.log"
-        keep_screen "$artifacts/zavir2-package-from-$package_release.png" "$artifacts/package.log"
+        show_window "$artifacts/zavir2-package-from-$package_release.png" "$artifacts/package.log" zavir2
         grep -E '^(zavir2-cli: |window )' "$artifacts/package.log" | sed 's/^/fresh-check: /'
+        stop_root_processes
         unmount
         rm -rf --one-file-system "$root"
     fi
@@ -198,23 +262,11 @@ try() {
     made=$SECONDS
     git clone -q "$checkout" "$root/root/zavir2"
 
-    local version upstream deb
-    version=$(cd "$root/root/zavir2" && dpkg-parsechangelog -S Version)
-    upstream=${version%-*}
-    git -C "$root/root/zavir2" archive --prefix="zavir2-$upstream/" HEAD -- . ':!debian' |
-        xz -c >"$root/root/zavir2_$upstream.orig.tar.xz"
-    echo "fresh-check: apt-get build-dep ./ && dpkg-buildpackage -us -uc (zavir2 $version)"
-    inside bash /tmp/build-package.sh >"$artifacts/debian.log" 2>&1 ||
-        failed "the Debian package's build" "$artifacts/debian.log"
-    if [ -n "$(git -C "$root/root/zavir2" status --porcelain --ignored=no)" ]; then
-        git -C "$root/root/zavir2" status --porcelain --ignored=no >>"$artifacts/debian.log"
-        failed "the package's build left files that Git sees in the checkout" "$artifacts/debian.log"
-    fi
-    deb=$root/root/zavir2_${version}_$(inside dpkg --print-architecture).deb
-    [ -f "$deb" ] || failed "dpkg-buildpackage made no ${deb##*/}" "$artifacts/debian.log"
-    cp "$deb" "$artifacts/"
-    built=$SECONDS
-    grep -E '^[0-9]+% tests passed' "$artifacts/debian.log" | sed 's/^/fresh-check: unit tests: /'
+    # The README's two commands, before anything else in the root.
+    echo "fresh-check: scripts/run.sh, its window on this machine's X server"
+    show_window "$artifacts/zavir2.png" "$artifacts/run.log" scripts/run.sh
+    ran=$SECONDS
+    grep '^window "Zavir2" shown' "$artifacts/run.log" | sed 's/^/fresh-check: /'
 
     echo "fresh-check: scripts/test.sh"
     inside scripts/test.sh >"$artifacts/test.log" 2>&1 || failed "scripts/test.sh" "$artifacts/test.log"
@@ -227,27 +279,38 @@ try() {
     find "$root/root/zavir2/build/artifacts" -maxdepth 1 -name '*.log' -exec cp -t "$artifacts/" {} +
     awk '/^Orca said:/ { on = 1; print; next } on && /^  / { print; next } { on = 0 }' \
         "$artifacts/ctest.log" | sed 's/^/fresh-check: /'
-    # The same package, built by scripts/test.sh without the unit tests in
-    # another folder: the same bytes.
-    cmp "$deb" "$root/root/zavir2/build/packaging/deb/${deb##*/}" >>"$artifacts/test.log" 2>&1 ||
-        failed "the packages of dpkg-buildpackage and of scripts/test.sh differ" "$artifacts/test.log"
+
+    # The packager's build, from a clone of its own beside the upstream tarball.
+    local packaging=$root/root/package version upstream deb
+    mkdir "$packaging"
+    git clone -q "$checkout" "$packaging/zavir2"
+    version=$(cd "$packaging/zavir2" && dpkg-parsechangelog -S Version)
+    upstream=${version%-*}
+    git -C "$packaging/zavir2" archive --prefix="zavir2-$upstream/" HEAD -- . ':!debian' |
+        xz -c >"$packaging/zavir2_$upstream.orig.tar.xz"
+    echo "fresh-check: apt-get build-dep ./ && dpkg-buildpackage -us -uc (zavir2 $version)"
+    inside bash /tmp/build-package.sh /root/package/zavir2 >"$artifacts/debian.log" 2>&1 ||
+        failed "the Debian package's build" "$artifacts/debian.log"
+    if [ -n "$(git -C "$packaging/zavir2" status --porcelain --ignored=no)" ]; then
+        git -C "$packaging/zavir2" status --porcelain --ignored=no >>"$artifacts/debian.log"
+        failed "the package's build left files that Git sees in the checkout" "$artifacts/debian.log"
+    fi
+    deb=$packaging/zavir2_${version}_$(inside dpkg --print-architecture).deb
+    [ -f "$deb" ] || failed "dpkg-buildpackage made no ${deb##*/}" "$artifacts/debian.log"
+    cp "$deb" "$artifacts/"
+    built=$SECONDS
+    grep -E '^[0-9]+% tests passed' "$artifacts/debian.log" | sed 's/^/fresh-check: unit tests: /'
+    # The package scripts/test.sh built in another folder: the same bytes.
+    cmp "$deb" "$root/root/zavir2/build/packaging/deb/${deb##*/}" >>"$artifacts/debian.log" 2>&1 ||
+        failed "the packages of dpkg-buildpackage and of scripts/test.sh differ" "$artifacts/debian.log"
     if [ -z "$package" ]; then
         package=$artifacts/${deb##*/}
         package_from=$debian
         package_release=$release
     fi
 
-    echo "fresh-check: scripts/run.sh under Xvfb"
-    {
-        inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-            "${viewer[@]}" && inside bash /tmp/show-window.sh scripts/run.sh
-    } >"$artifacts/run.log" 2>&1 || failed "scripts/run.sh" "$artifacts/run.log"
-    keep_screen "$artifacts/zavir2.png" "$artifacts/run.log"
-    ran=$SECONDS
-    grep '^window "Zavir2" shown' "$artifacts/run.log" | sed 's/^/fresh-check: /'
-
     echo "fresh-check: lintian and autopkgtest on the Debian package"
-    inside bash /tmp/check-package.sh >"$artifacts/debian-checks.log" 2>&1 ||
+    inside bash /tmp/check-package.sh /root/package >"$artifacts/debian-checks.log" 2>&1 ||
         failed "lintian or autopkgtest" "$artifacts/debian-checks.log"
     checked=$SECONDS
     {
@@ -257,12 +320,12 @@ try() {
     # What the window's test saw.
     while IFS= read -r -d '' png; do
         cp "$png" "$artifacts/autopkgtest-${png##*/}"
-    done < <(find "$root/root/autopkgtest" -name '*.png' -print0)
+    done < <(find "$packaging/autopkgtest" -name '*.png' -print0)
     cleanup
-    echo "fresh-check: $debian passed in $((ran - started)) s" \
+    echo "fresh-check: $debian passed in $((checked - started)) s" \
         "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
-        "Debian package $((built - made)) s, test.sh $((tested - built)) s, run.sh $((ran - tested)) s," \
-        "lintian and autopkgtest $((checked - ran)) s);" \
+        "run.sh $((ran - made)) s, test.sh $((tested - ran)) s, Debian package $((built - tested)) s," \
+        "lintian and autopkgtest $((checked - built)) s);" \
         "artifacts in $artifacts"
 }
 
