@@ -7,6 +7,9 @@
 # The driver is drive.py, or the one the environment's DRIVER names (a file
 # beside it, taking the same arguments).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/desktop/session.sh
+. "$here/session.sh" "$@"
 program=$1
 screenshot=$2
 shift 2
@@ -16,35 +19,24 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
     shift
 done
 window_manager=("${@:2}")
-here=$(cd "$(dirname "$0")" && pwd)
 
 mkdir -p "$(dirname "$screenshot")"
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
-
-# shellcheck source=tests/desktop/x_server.sh
-. "$here/x_server.sh"
-start_x_server "$work"
-trap 'kill "$x_server" 2>/dev/null; wait "$x_server" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_x_server
 export DISPLAY=$x_display
+start_session_bus
 
 # Debian's pyatspi runs under Debian's own Python.
 drive=(/usr/bin/python3 "$here/${DRIVER:-drive.py}" "$program" "$screenshot" "${options[@]}")
 if [ ${#window_manager[@]} -eq 0 ]; then
-    dbus-run-session -- "${drive[@]}"
+    "${drive[@]}"
     exit
 fi
-# The window manager runs in the session too: Xfce's keeps its settings
-# behind the session bus, and waits for them.
-log=$work/window-manager.log
-# shellcheck disable=SC2016 # expanded by the session's shell
-dbus-run-session -- bash -c '
-    log=$1 count=$2; shift 2
-    "${@:1:count}" >"$log" 2>&1 & manager=$!; shift "$count"
-    status=0; "$@" || status=$?; kill $manager; exit $status' \
-    session "$log" ${#window_manager[@]} "${window_manager[@]}" "${drive[@]}" --window-manager || {
-    status=$?
+log=$session/window-manager.log
+"${window_manager[@]}" >"$log" 2>&1 &
+status=0
+"${drive[@]}" --window-manager || status=$?
+if [ "$status" -ne 0 ]; then
     echo "window manager's log:" >&2
     cat "$log" >&2
-    exit $status
-}
+fi
+exit "$status"

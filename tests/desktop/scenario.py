@@ -40,6 +40,13 @@ def check(condition, message):
         raise Failure(message)
 
 
+# What AT-SPI answers about an object that has gone: its path no longer
+# served, or its application no longer on the bus (a unique name, ":1.42").
+GONE = re.compile(r"^No such object path|DBus\.Error\.(UnknownObject|UnknownMethod)"
+                  r"|DBus\.Error\.(ServiceUnknown|NameHasNoOwner)\b.*'?:\d+\.\d+"
+                  r"|DBus\.Error\.NoReply\b.*disconnected")
+
+
 def wait_for(what, probe, timeout=TIMEOUT):
     """Until `probe` returns something true, which is returned. A probe that
     finds an accessible object gone (a window closing while it is read) has
@@ -49,7 +56,9 @@ def wait_for(what, probe, timeout=TIMEOUT):
     while True:
         try:
             found = probe()
-        except GLib.Error:
+        except GLib.Error as error:
+            if not GONE.search(error.message):
+                raise
             found = None
         if found:
             return found
