@@ -34,6 +34,8 @@ all_artifacts=$checkout/${BUILD_DIR:-build}/artifacts/fresh-root
 # The supported releases, oldest first.
 supported=(bookworm trixie)
 declare -A numbers=([bookworm]=12 [trixie]=13)
+# The desktop whose workstation each release's root becomes at the end.
+declare -A workstations=([bookworm]=GNOME [trixie]=KDE)
 for release in "$@"; do
     if [ -z "${numbers[$release]:-}" ]; then
         echo "usage: $0 [RELEASE...], each one of: ${supported[*]}" >&2
@@ -93,7 +95,6 @@ mirrors() {
 
 work=
 root=
-mounted=()
 x_server=
 # Ends every process that runs in the root.
 stop_root_processes() {
@@ -103,14 +104,15 @@ stop_root_processes() {
     done
     [ ${#pids[@]} -eq 0 ] || kill -KILL "${pids[@]}" 2>/dev/null || true
 }
-# Unmounts in reverse order, and removes the roots only once nothing of the
-# machine is mounted in them any more.
+# Unmounts whatever is mounted in the roots, the innermost first: the
+# machine's folders and what the root's own programs mounted (a document
+# portal's FUSE file system). The roots go only once nothing is left.
 unmount() {
-    local i
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null || true
-    done
-    mounted=()
+    local mount
+    [ -n "$work" ] || return 0
+    while read -r mount; do
+        umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+    done < <(awk -v folder="$work/" 'index($5, folder) == 1 { print $5 }' /proc/self/mountinfo | sort -r)
 }
 cleanup() {
     [ -z "$root" ] || stop_root_processes
@@ -145,7 +147,6 @@ rm -f "$screen"
 attach() {
     mkdir -p "$root$2"
     mount "${@:3}" "$1" "$root$2"
-    mounted+=("$root$2")
 }
 
 # Runs a command in the root, in its checkout where it has one, with a clean
@@ -321,11 +322,18 @@ try() {
     while IFS= read -r -d '' png; do
         cp "$png" "$artifacts/autopkgtest-${png##*/}"
     done < <(find "$packaging/autopkgtest" -name '*.png' -print0)
+
+    # The same root as a newcomer's desktop workstation.
+    local desktop=${workstations[$release]}
+    echo "fresh-check: scripts/test.sh again, from a terminal of a $desktop workstation"
+    inside bash /tmp/workstation.sh "$desktop" >"$artifacts/workstation.log" 2>&1 ||
+        failed "scripts/test.sh on a $desktop workstation" "$artifacts/workstation.log"
+    grep -E "^the desktop's session|tests passed" "$artifacts/workstation.log" | sed 's/^/fresh-check: /'
     cleanup
-    echo "fresh-check: $debian passed in $((checked - started)) s" \
+    echo "fresh-check: $debian passed in $((SECONDS - started)) s" \
         "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
         "run.sh $((ran - made)) s, test.sh $((tested - ran)) s, Debian package $((built - tested)) s," \
-        "lintian and autopkgtest $((checked - built)) s);" \
+        "lintian and autopkgtest $((checked - built)) s, $desktop workstation $((SECONDS - checked)) s);" \
         "artifacts in $artifacts"
 }
 
