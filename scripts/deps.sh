@@ -7,13 +7,15 @@ set -euo pipefail
 # libboost-dev: the estimate's arithmetic (Boost.Multiprecision, headers only).
 core=(cmake ninja-build g++ libboost-dev)
 # pkgconf: pkg-config, whose own package name is only a transitional one on
-# both. fonts-liberation2: Liberation Sans 2, the face the window uses in
-# place of "Arial Unicode MS" and "MS Sans Serif"; on Debian 13 the name
-# brings in fonts-liberation, which now holds it, while on Debian 12
-# fonts-liberation is still the older Liberation 1. qt6-translations-l10n:
-# Qt's Russian translation, for Qt's own texts in the window. make: CMake's
-# default generator, which distributions build with (the scripts use Ninja).
-build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
+# both. Liberation Sans 2, the face the window uses: Debian 13's
+# fonts-liberation, Debian 12's fonts-liberation2 (its fonts-liberation is
+# Liberation 1). qt6-translations-l10n: Qt's own texts in Russian. make:
+# CMake's default generator, which distributions build with.
+liberation=fonts-liberation
+if grep -qx 'VERSION_ID="12"' /etc/os-release; then
+    liberation=fonts-liberation2
+fi
+build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev "$liberation" qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
 # in a real X server driven through the accessibility tree, bare and under the
 # window managers of three desktops (openbox, Xfce's xfwm4, GNOME's metacity),

@@ -300,7 +300,8 @@ try() {
     [ -f "$deb" ] || failed "dpkg-buildpackage made no ${deb##*/}" "$artifacts/debian.log"
     cp "$deb" "$artifacts/"
     built=$SECONDS
-    grep -E '^[0-9]+% tests passed' "$artifacts/debian.log" | sed 's/^/fresh-check: unit tests: /'
+    grep -E '^100% tests passed' "$artifacts/debian.log" | sed 's/^/fresh-check: unit tests: /' | grep . ||
+        failed "the package's build ran no unit tests" "$artifacts/debian.log"
     # The package scripts/test.sh built in another folder: the same bytes.
     cmp "$deb" "$root/root/zavir2/build/packaging/deb/${deb##*/}" >>"$artifacts/debian.log" 2>&1 ||
         failed "the packages of dpkg-buildpackage and of scripts/test.sh differ" "$artifacts/debian.log"

@@ -40,4 +40,10 @@ if [ ${#debs[@]} -ne 1 ]; then
     echo "FAIL: expected one zavir2 .deb in $out, found ${#debs[@]}" >&2
     exit 1
 fi
+# nocheck builds no test either: a clean root has no GoogleTest for them.
+tests=$(find obj-* -name '*_test' -type f -executable)
+if [ -n "$tests" ]; then
+    echo "FAIL: a nocheck build built tests: $tests" >&2
+    exit 1
+fi
 echo "built $(cd "$out" && echo zavir2_*.dsc zavir2_*.deb)"

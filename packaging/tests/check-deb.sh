@@ -54,8 +54,16 @@ for library in Core Gui Widgets; do
         fail "no installed package holds libQt6$library.so.6"
     fi
 done
-for package in libc6 libstdc++6 "${qt[@]}" fonts-liberation2 qt6-translations-l10n; do
+for package in libc6 libstdc++6 "${qt[@]}"; do
     printf '%s\n' "${depends[@]}" | grep -qx -- "$package" || fail "Depends lacks $package: ${depends[*]}"
+done
+# Liberation 2: Debian 13's fonts-liberation, Debian 12's fonts-liberation2.
+liberation='fonts-liberation (>= 1:2) | fonts-liberation2'
+[[ ", $(field Depends), " == *", $liberation, "* ]] || fail "Depends lacks '$liberation': $(field Depends)"
+# Qt's own texts in Russian, and Wayland without XWayland: the window runs
+# without either.
+for package in qt6-translations-l10n qt6-wayland; do
+    [[ ", $(field Recommends), " == *", $package, "* ]] || fail "Recommends lacks $package: $(field Recommends)"
 done
 # The window draws no SVG: the icon engine would only be installed for nothing.
 if printf '%s\n' "${depends[@]}" | grep -qx -- libqt6svg6; then

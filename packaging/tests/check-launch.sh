@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that what the desktop entry and the AppStream metadata point at is
 # installed: the entry's Exec program, the metadata's launchable entry and the
-# programs it says it provides. Also that StartupWMClass is the executable's
-# name, which Qt gives the window as its class.
+# programs it says it provides, which are every installed program. Also that
+# StartupWMClass is the executable's name, which Qt gives the window as its
+# class, and that the window opens without a terminal beside it.
 # Usage: check-launch.sh BIN_DIR DESKTOP_ENTRY METAINFO
 set -euo pipefail
 bindir=$1 entry=$2 metainfo=$3
@@ -30,6 +31,9 @@ else
     check_program "Exec" "$program"
 fi
 
+terminal=$(sed -n 's/^Terminal=//p' "$entry")
+[ "$terminal" = false ] || fail "Terminal=$terminal: launched from a menu, a terminal would open beside the window"
+
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 if [ -n "$wm_class" ] && [ "$wm_class" != "$program" ]; then
     fail "StartupWMClass=$wm_class, but the window's class is the executable's name, $program"
@@ -48,6 +52,11 @@ done
 mapfile -t binaries < <(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
 for binary in "${binaries[@]}"; do
     check_program "provided binary" "$binary"
+done
+# Software centres find a package by the programs it provides.
+for program in "$bindir"/*; do
+    [[ " ${binaries[*]} " == *" ${program##*/} "* ]] ||
+        fail "$metainfo does not say that it provides the installed ${program##*/}"
 done
 
 [ $status -eq 0 ] && echo "Exec=$program, launchables ${launchables[*]}, binaries ${binaries[*]}: installed"

@@ -210,17 +210,17 @@ def listen(orca, keys, program, screenshot, environment):
         step("Tab, Tab", ["Tab", "Tab"], "^Крепость напитка", "^5( |$)")
         step("x", ["x"], "^x$")
         step("Shift+Tab, Shift+Tab", ["Shift_L+Tab", "Shift_L+Tab"], "^РАСЧЕТ")
-        mark = step("Space", ["space"], "'x' is not a valid integer value")
+        failure = step("Space", ["space"], "'x' is not a valid integer value")
         step("Enter", ["Return"], "^РАСЧЕТ")
-        time.sleep(1)
-        check(not any("граммов" in s for s in orca.since(mark)),
-              "a result was said after a conversion failure: %s" % orca.since(mark))
 
         step("F10", ["F10"], "^О программе")
         step("Down", ["Down"], "^Версия")
         step("Down", ["Down"], "^Благодарности")
         step("Down", ["Down"], "^ВАЖНО !!!")
         step("Escape", ["Escape", "Escape"], "^РАСЧЕТ")
+        # The menu's steps give a result ample time to be said.
+        check(not any("граммов" in s for s in orca.since(failure)),
+              "a result was said after a conversion failure: %s" % orca.since(failure))
     finally:
         if process.poll() is None:
             close_by_close_box(display.Display(), "Zavir2")
