@@ -41,6 +41,19 @@ void TMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     qDrawWinPanel(painter, option->rect, option->palette, false);
 }
 
+// Escape in the drop-down goes back to the bar, and Escape there gives the
+// focus back to the control, in every style. Breeze and the GTK style say
+// no to this: Escape then closes the whole menu, and Qt returns the focus to
+// the control without a focus event, so a screen reader stays on the closed
+// menu's item.
+int TMenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const {
+    if (hint == SH_MenuBar_AltKeyNavigation) {
+        return 1;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 int TMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                             const QWidget* widget) const {
     if (metric == PM_MenuPanelWidth) {

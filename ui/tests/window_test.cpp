@@ -43,6 +43,24 @@ const QString Warning = QStringLiteral("Господа ! Помните - в у�
                                        "написано, что 400гр единоразового приема водки ведет к "
                                        "смертельному исходу ");
 
+// Fusion, saying whether menu bars are used from the keyboard as the style
+// named by the row does.
+class TBarNavigation : public QProxyStyle {
+public:
+    explicit TBarNavigation(bool navigates)
+        : QProxyStyle(QStringLiteral("Fusion")), Navigates(navigates) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        return hint == SH_MenuBar_AltKeyNavigation
+                   ? int(Navigates)
+                   : QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    bool Navigates;
+};
+
 // The texts an announcer raises while this lives, in order.
 class TAnnouncements : public QObject {
 public:
@@ -1164,13 +1182,32 @@ private Q_SLOTS:
         QCOMPARE(heard.Texts(), QStringList());
     }
 
-    void f10OpensTheMenu() {
+    void f10OpensTheMenuAndEscapeLeavesItStepByStep_data() {
+        QTest::addColumn<bool>("styleNavigatesTheBar");
+        QTest::newRow("Fusion, Windows") << true;
+        QTest::newRow("Breeze, GTK") << false;
+    }
+
+    // Each step moves the focus, so that a screen reader follows it: to the
+    // bar, then back to the control that had it.
+    void f10OpensTheMenuAndEscapeLeavesItStepByStep() {
+        QFETCH(bool, styleNavigatesTheBar);
+        auto* style = qobject_cast<QProxyStyle*>(Window->menuBar()->style());
+        QVERIFY(style != nullptr);
+        style->setBaseStyle(new TBarNavigation(styleNavigatesTheBar));
         Activate();
+        QLineEdit* strength = Edit("Edit1");
+        QCOMPARE(QApplication::focusWidget(), strength);
+
         QTest::keyClick(Window.get(), Qt::Key_F10);
         QCOMPARE(Window->menuBar()->activeAction(), Find<QMenu>("N1")->menuAction());
         QVERIFY(QTest::qWaitFor([&] { return Find<QMenu>("N1")->isVisible(); }));
         QTest::keyClick(Find<QMenu>("N1"), Qt::Key_Escape);
+        QVERIFY(!Find<QMenu>("N1")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), Window->menuBar());
+        QCOMPARE(Window->menuBar()->activeAction(), Find<QMenu>("N1")->menuAction());
         QTest::keyClick(Window->menuBar(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), strength);
     }
 
     // Each is drawn pixel for pixel on the screen, from a picture at least as
