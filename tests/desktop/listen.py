@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Listens to the installed zavir2 as a blind user does: through Orca.
 
-Usage: listen.py ZAVIR2 SCREENSHOT --window-manager
+Usage: listen.py ZAVIR2 SCREENSHOT --window-manager [--plasma]
 
 Runs in an X server (DISPLAY) with a window manager and a D-Bus session, as
 drive.py does. Starts Orca speaking Russian, with its settings, the Russian
@@ -11,8 +11,11 @@ Orca says at each step, read from Orca's debug log: the fields with their
 whole values, a question with its answer and state, the button, a notice, the
 result unprompted once the notice is closed, a conversion failure, and the
 menu. Exits 0 when everything held, 1 with what Orca said on the first step
-that did not.
+that did not. With --plasma the program runs as in a Plasma session, with
+Plasma's Qt integration and the Breeze style; where they are not installed
+it exits 77, skipped.
 """
+import glob
 import os
 import pty
 import re
@@ -37,6 +40,11 @@ SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{")
 # device that a test machine does not have.
 SPEECHD_CONF = 'AddModule "silent" "sd_generic" "silent.conf"\nDefaultModule silent\nTimeout 5\n'
 SILENT_MODULE = 'GenericExecuteSynth "true"\nAddVoice "ru" "MALE1" "ru"\n'
+
+# What a Plasma session tells its programs, and the plugins Qt then loads.
+PLASMA_SESSION = {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
+                  "KDE_SESSION_VERSION": "6"}
+PLASMA_PLUGINS = ("platformthemes/KDEPlasmaPlatformTheme6.so", "styles/breeze6.so")
 
 
 class Orca:
@@ -173,7 +181,12 @@ def stop_speech_dispatcher(home):
         pass
 
 
-def listen(orca, keys, program, screenshot, environment):
+def loaded(process, plugin):
+    with open("/proc/%d/maps" % process.pid) as maps:
+        return any(line.rstrip().endswith(plugin) for line in maps)
+
+
+def listen(orca, keys, program, screenshot, environment, plugins):
     steps = []
 
     def step(name, keys_pressed, *wanted):
@@ -190,6 +203,8 @@ def listen(orca, keys, program, screenshot, environment):
     try:
         said = hears(orca, mark, "^Крепость напитка", "^40( |$)")
         steps.append("start: " + " | ".join(said))
+        for plugin in plugins:
+            check(loaded(process, plugin), "the program did not load " + plugin)
         step("Tab", ["Tab"], "^Ваш Вес", "^70( |$)")
         step("Tab", ["Tab"], "^Курю ли я", "^Ну, когда выпью", "выбрано")
         step("Tab to the button", ["Tab"] * 9, "^РАСЧЕТ")
@@ -233,6 +248,12 @@ def listen(orca, keys, program, screenshot, environment):
 
 def main():
     program, screenshot = sys.argv[1], sys.argv[2]
+    plasma = "--plasma" in sys.argv[3:]
+    plugins = PLASMA_PLUGINS if plasma else ()
+    for plugin in plugins:
+        if not glob.glob("/usr/lib/*/qt6/plugins/" + plugin):
+            print("skipped: no %s (Plasma's Qt integration, plasma-integration)" % plugin)
+            return 77
     x = display.Display()
     if "--window-manager" in sys.argv[3:]:
         wait_for_window_manager(x)
@@ -240,6 +261,8 @@ def main():
     orca = None
     try:
         environment = private_home(home)
+        if plasma:
+            environment.update(PLASMA_SESSION)
         mark = 0
         orca = Orca(home, environment, os.path.splitext(screenshot)[0] + ".log")
         try:
@@ -250,7 +273,7 @@ def main():
         if not orca.since(mark):
             with open(orca.output) as output:
                 raise Failure("Orca did not start speaking: " + output.read().strip())
-        steps = listen(orca, Keyboard(x), program, screenshot, environment)
+        steps = listen(orca, Keyboard(x), program, screenshot, environment, plugins)
     except Failure as failure:
         subprocess.run(["import", "-window", "root", screenshot + ".failed.png"])
         print("FAILED:", failure, file=sys.stderr)
