@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,6 +194,8 @@ private:
         QVERIFY(close->isVisible() && bar->rect().contains(close->geometry()));
         QCOMPARE(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name),
                  QStringLiteral("Закрыть"));
+        // Tab stays on OK, as in a desktop's frame.
+        QCOMPARE(close->focusPolicy(), Qt::NoFocus);
         // The dialog's buttons are the close box and OK, no others.
         QCOMPARE(dialog->findChildren<QAbstractButton*>().size(), 2);
 
@@ -842,7 +845,21 @@ private Q_SLOTS:
     }
 
     void noticeLooksAsDesigned() {
-        Guard.Expect();
+        Guard.Expect(
+            {TClose::Enter, [](const TSeenDialog& seen) {
+                 // The long warning wraps within its width, over lines
+                 // enough to show it whole.
+                 auto* label = seen.Dialog->findChild<QLabel*>(QStringLiteral("Text"));
+                 QVERIFY(label != nullptr);
+                 const QFontMetrics metrics = label->fontMetrics();
+                 QVERIFY(metrics.horizontalAdvance(seen.Text) > label->width());
+                 QVERIFY(label->height() >= label->heightForWidth(label->width()));
+                 QVERIFY(label->height() >= 2 * metrics.lineSpacing());
+                 // OK has the keyboard, centred under the text.
+                 auto* ok = seen.Dialog->findChild<QPushButton*>(QStringLiteral("OK"));
+                 QCOMPARE(seen.Dialog->focusWidget(), ok);
+                 QVERIFY(qAbs(ok->geometry().center().x() - label->geometry().center().x()) <= 1);
+             }});
         Window->N3Click();
         const TSeenDialog notice = Guard.Seen().value(0);
         QCOMPARE(notice.Caption, TApplication::Title());
@@ -853,6 +870,31 @@ private Q_SLOTS:
         QVERIFY(notice.TextWidth <= screen.width() / 2);
         QVERIFY(qAbs(notice.Geometry.center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(notice.Geometry.center().y() - screen.center().y()) <= 1);
+    }
+
+    // A text the screen holds shows whole, as a label; only one taller than
+    // two thirds of the screen scrolls, in a box.
+    void longTextScrollsOnlyWhereTheScreenCannotHoldIt_data() {
+        QTest::addColumn<double>("share"); // of the screen's height that its lines take
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("half the screen") << 0.5 << false;
+        QTest::newRow("the whole screen") << 1.0 << true;
+    }
+
+    void longTextScrollsOnlyWhereTheScreenCannotHoldIt() {
+        QFETCH(double, share);
+        QFETCH(bool, scrolls);
+        const int height = QGuiApplication::primaryScreen()->availableGeometry().height();
+        const int lines = int(height * share / QFontMetrics(QApplication::font()).lineSpacing());
+        const QString text = QStringLiteral("строка\n").repeated(lines - 1) + "строка";
+        Guard.Expect({TClose::Enter, [scrolls](const TSeenDialog& seen) {
+                          auto* shown = seen.Dialog->findChild<QWidget*>(QStringLiteral("Text"));
+                          QVERIFY(shown != nullptr);
+                          QCOMPARE(qobject_cast<QPlainTextEdit*>(shown) != nullptr, scrolls);
+                      }});
+        ShowMessage(text);
+        QCOMPARE(Guard.Seen().size(), 1);
+        QCOMPARE(Guard.Seen()[0].Text, text);
     }
 
     // A notice belongs to the window, whichever of the program's windows is
@@ -885,13 +927,22 @@ private Q_SLOTS:
 
     void dialogsDrawTheirOwnCaptionOnlyWhereQtFramesThem_data() {
         QTest::addColumn<bool>("error");
-        QTest::newRow("notice") << false;
-        QTest::newRow("error report") << true;
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("notice") << false << true;
+        QTest::newRow("error report") << true << true;
+        QTest::newRow("notice with no window shown") << false << false;
     }
 
+    // With no window to ask on Wayland, whether Qt would frame the dialog is
+    // not known: it draws its own caption.
     void dialogsDrawTheirOwnCaptionOnlyWhereQtFramesThem() {
         QFETCH(bool, error);
-        const bool own = QtDrawsTheFrames();
+        QFETCH(bool, windowShown);
+        const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        const bool own = windowShown ? QtDrawsTheFrames() : wayland;
+        if (!windowShown) {
+            Window->hide();
+        }
         Guard.Expect(
             {TClose::Enter, [own](const TSeenDialog& seen) { CheckCaptionBar(seen, own); }});
         if (error) {
