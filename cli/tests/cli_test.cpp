@@ -302,7 +302,9 @@ TEST(CliHelp, ListsEveryQuestionWithNumberedAnswers) {
     for (const char* expected :
          {"--strength TEXT", "--hangover N", "Пивом запивать будем ?",
           "      0  Расслабиться  (default)", "      2  Напиться до поросячего визга",
-          "      3  Мастер !", "      2  Одним махом"}) {
+          "      3  Мастер !", "      2  Одним махом",
+          // The program's own options stand apart, after a blank line.
+          "\n\n  -h, --help"}) {
         EXPECT_NE(run.Out.find(expected), std::string::npos) << expected;
     }
 }

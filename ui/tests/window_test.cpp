@@ -256,6 +256,9 @@ private Q_SLOTS:
             QCOMPARE(Find<TRadioGroup>(name.constData())->ItemIndex(), defaults[i]);
         }
         QVERIFY(!QApplication::windowIcon().isNull());
+        // The designed window has no default button: Enter in a field does
+        // nothing, and "РАСЧЕТ" is drawn as any button.
+        QVERIFY(!Find<QPushButton>("Button1")->isDefault());
     }
 
     void layoutIsTheDesigned_data() {
@@ -1152,6 +1155,10 @@ private Q_SLOTS:
         QAccessibleEditableTextInterface* editable = field->editableTextInterface();
         QVERIFY(text != nullptr && editable != nullptr);
 
+        SetText("Edit2", QStringLiteral("400"));
+        text->setSelection(0, 1, 2);
+        QCOMPARE(Edit("Edit2")->selectedText(), QStringLiteral("0"));
+        SetText("Edit2", QStringLiteral("70"));
         text->setSelection(0, 0, 1);
         int start = -1;
         int end = -1;
