@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs hardening-check on the programs in the Debian package: each of its
-# lines must say "yes", with two exceptions that the platform, not the build,
+# lines must say "yes", with three exceptions that the platform, not the build,
 # decides, each allowed only when its cause is seen:
 # - "Fortify Source functions: no" when the only libc functions the program
 #   calls that could be checked are memcpy, memmove and memset: C++ reaches
