@@ -4,15 +4,18 @@
 
 #include <QAccessibleWidget>
 #include <QEvent>
-#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QtGlobal>
 
 namespace {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+
 // A line edit presented as Qt's own interface presents it, through the line
 // edit's public functions, but for its text attributes: one run, with no
-// attribute, over the whole text.
+// attribute, over the whole text. What it shows is what it reads: a field
+// that echoes no text or stars reads those.
 class TFieldAccessible : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleEditableTextInterface {
@@ -24,6 +27,9 @@ public:
     }
 
     QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+    QString Shown() const {
+        return Edit()->echoMode() == QLineEdit::Normal ? Edit()->text() : Edit()->displayText();
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) {
@@ -36,7 +42,7 @@ public:
     }
 
     QString text(QAccessible::Text type) const override {
-        return type == QAccessible::Value ? Edit()->text() : QAccessibleWidget::text(type);
+        return type == QAccessible::Value ? Shown() : QAccessibleWidget::text(type);
     }
     void setText(QAccessible::Text type, const QString& text) override {
         if (type == QAccessible::Value) {
@@ -64,9 +70,9 @@ public:
         *endOffset = length;
         return {};
     }
-    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
     QString text(int startOffset, int endOffset) const override {
-        return Edit()->text().mid(startOffset, endOffset - startOffset);
+        return Shown().mid(startOffset, endOffset - startOffset);
     }
     int cursorPosition() const override { return Edit()->cursorPosition(); }
     void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
@@ -95,7 +101,7 @@ public:
     // start of the text area, as the left-aligned fields draw it while their
     // text fits, which a number's does.
     QRect characterRect(int offset) const override {
-        const QString text = Edit()->text();
+        const QString text = Shown();
         if (offset < 0 || offset >= text.size()) {
             return {};
         }
@@ -138,8 +144,8 @@ public:
 };
 
 QAccessibleInterface* MakeFieldAccessible(const QString&, QObject* object) {
-    auto* edit = qobject_cast<QLineEdit*>(object);
-    return edit != nullptr ? new TFieldAccessible(edit) : nullptr;
+    auto* field = qobject_cast<TNumberField*>(object);
+    return field != nullptr ? new TFieldAccessible(field) : nullptr;
 }
 
 // A notification, named after what it says.
@@ -149,18 +155,28 @@ QAccessibleInterface* MakeAnnouncerAccessible(const QString&, QObject* object) {
                                 : nullptr;
 }
 
-} // namespace
-
-void InstallFieldAccessibility() {
-    // Once for the application, however many windows it makes: Qt asks every
-    // installed factory in turn for each object.
-    static const bool installed = (QAccessible::installFactory(MakeFieldAccessible), true);
+// Once for the application, however many windows it makes: Qt asks every
+// installed factory in turn for each object.
+void InstallFactories() {
+    static const bool installed = (QAccessible::installFactory(MakeFieldAccessible),
+                                   QAccessible::installFactory(MakeAnnouncerAccessible), true);
     (void)installed;
 }
 
+#endif
+
+} // namespace
+
+TNumberField::TNumberField(QWidget* parent) : QLineEdit(parent) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    InstallFactories();
+#endif
+}
+
 TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent) {
-    static const bool installed = (QAccessible::installFactory(MakeAnnouncerAccessible), true);
-    (void)installed;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    InstallFactories();
+#endif
     setObjectName(QStringLiteral("Announcer"));
     hide();
 }
@@ -184,15 +200,21 @@ bool TAnnouncer::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-// Orca speaks a notification when it is shown. The widget stays hidden, so
-// that nothing changes on the screen; the screen reader is told it appeared.
 void TAnnouncer::Raise() {
     if (Pending.isNull()) {
         return;
     }
     const QString text = std::exchange(Pending, QString());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(window(), text);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    // Orca speaks a notification when it is shown. The widget stays hidden,
+    // so that nothing changes on the screen; the screen reader is told it
+    // appeared.
     setAccessibleName(text);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
     Q_EMIT Raised(text);
 }

@@ -3,18 +3,25 @@
 // calculation produces it.
 #pragma once
 
+#include <QLineEdit>
 #include <QWidget>
 
-// Gives every line edit of the application an accessible interface of its
-// own from now on: Qt 6.4's reports no text attributes, not even one run over
-// the whole text, and Orca 43 then drops the last character of a field it
-// reads on focus ("4" for "40"). Qt 6.8's is read whole; one interface serves
-// both, as one package does. Called before the first line edit is made.
-void InstallFieldAccessibility();
+// A field for a number, which a screen reader reads out whole. Before Qt 6.8
+// a line edit's accessible interface reports no text attribute run, and Orca
+// 43 then drops the last character of a field it reads on focus ("4" for
+// "40"): there the field has an interface of its own. From Qt 6.8 on, Qt's
+// own is read whole (Orca 48), and this is a plain line edit.
+class TNumberField : public QLineEdit {
+    Q_OBJECT
 
-// An invisible notification that a screen reader speaks whenever it is
-// raised, without taking the focus: the way to say something that has just
-// appeared elsewhere on the window. Sighted users see nothing of it.
+public:
+    explicit TNumberField(QWidget* parent);
+};
+
+// Has a screen reader say something that has just appeared elsewhere on the
+// window, without taking the focus; sighted users see nothing of it. From Qt
+// 6.8 on through Qt's announcement event; before, Qt has none, and an
+// invisible notification is raised, which Orca speaks.
 class TAnnouncer : public QWidget {
     Q_OBJECT
 

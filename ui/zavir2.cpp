@@ -213,7 +213,6 @@ TZavir2::TZavir2(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Zavir2"));
     setWindowTitle(QStringLiteral("Zavir2"));
     setFont(MakeFont(Window));
-    InstallFieldAccessibility();
 
     auto* scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("ClientScroller"));
@@ -250,7 +249,7 @@ void TZavir2::CreateControls(QWidget* client) {
     for (const TControl& row : Controls) {
         switch (row.Kind) {
         case TKind::Field: {
-            auto* edit = Place(new QLineEdit(client), row);
+            auto* edit = Place(new TNumberField(client), row);
             edit->setMaxLength(row.MaxLength);
             edit->setText(QString::fromStdString(initial.Text(row.Field)));
             Fields[static_cast<std::size_t>(row.Field)] = edit;

@@ -1155,6 +1155,14 @@ private Q_SLOTS:
         QAccessibleEditableTextInterface* editable = field->editableTextInterface();
         QVERIFY(text != nullptr && editable != nullptr);
 
+        // A field that hides what is typed reads what it shows.
+        TNumberField secret(Window.get());
+        secret.setEchoMode(QLineEdit::Password);
+        secret.setText(QStringLiteral("40"));
+        QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(&secret);
+        QVERIFY(!hidden->text(QAccessible::Value).contains(QStringLiteral("40")));
+        QVERIFY(!hidden->textInterface()->text(0, 2).contains(QStringLiteral("40")));
+
         SetText("Edit2", QStringLiteral("400"));
         text->setSelection(0, 1, 2);
         QCOMPARE(Edit("Edit2")->selectedText(), QStringLiteral("0"));
@@ -1197,9 +1205,11 @@ private Q_SLOTS:
         QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_Space);
         const QString result = QStringLiteral("221 граммов при крепкости напитка 40°");
         QCOMPARE(heard.Texts(), QStringList{result});
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
         QCOMPARE(notification->role(), QAccessible::Notification);
         QCOMPARE(notification->text(QAccessible::Name), result);
+#endif
         QCOMPARE(QApplication::focusWidget(), Find<QPushButton>("Button1"));
         QVERIFY(!announcer->isVisible());
         Calculate();
