@@ -1122,6 +1122,9 @@ private Q_SLOTS:
     // A screen reader reads a focused field by its text attribute runs: each
     // must span the whole text, or Orca drops the last digit ("4" for "40").
     void fieldsReadAsOneRunOfText() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QSKIP("Qt's own line-edit interface, which Orca 48 reads whole (desktop.orca).");
+#endif
         for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
             QAccessibleInterface* field = QAccessible::queryAccessibleInterface(Edit(name));
             QVERIFY(field != nullptr);
