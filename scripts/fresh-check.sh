@@ -315,10 +315,12 @@ try() {
     inside bash /tmp/check-package.sh /root/package >"$artifacts/debian-checks.log" 2>&1 ||
         failed "lintian or autopkgtest" "$artifacts/debian-checks.log"
     checked=$SECONDS
-    {
-        grep -E '^(lintian: |let through)' "$artifacts/debian-checks.log"
-        sed -n '/@@@@ summary/,$p' "$artifacts/debian-checks.log" | grep -E '^(cli|window) '
-    } | sed 's/^/fresh-check: /'
+    grep -E '^(lintian: |let through)' "$artifacts/debian-checks.log" | sed 's/^/fresh-check: /'
+    # autopkgtest's own summary, one line a test.
+    cp "$packaging/autopkgtest/summary" "$artifacts/autopkgtest-summary"
+    sed 's/^/fresh-check: autopkgtest: /' "$artifacts/autopkgtest-summary"
+    [ "$(grep -cE '^(cli|window) +PASS' "$artifacts/autopkgtest-summary")" = 2 ] ||
+        failed "autopkgtest did not pass both its tests" "$artifacts/autopkgtest-summary"
     # What the window's test saw.
     while IFS= read -r -d '' png; do
         cp "$png" "$artifacts/autopkgtest-${png##*/}"
