@@ -47,7 +47,12 @@ for _ in $(seq 100); do
     grep -q " $XDG_RUNTIME_DIR/doc " /proc/self/mounts && break
     sleep 0.1
 done
-echo "the desktop's session: ${session[*]}; its bus runs:"
-pgrep -a -f "portal|keyring|evolution|ibus|gvfs|kded|kio" || true
+echo "the desktop's session: ${session[*]}; its bus started:"
+# The services the bus started are told its address.
+for entry in /proc/[0-9]*; do
+    if tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "DBUS_STARTER_ADDRESS=$address"; then
+        echo "  $(tr '\0' ' ' <"$entry/cmdline")"
+    fi
+done
 grep " $XDG_RUNTIME_DIR/" /proc/self/mounts || echo "(nothing mounted in $XDG_RUNTIME_DIR)"
 scripts/test.sh
