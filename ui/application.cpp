@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "dose.h"
+#include "style.h"
 
 #include <array>
 #include <cstring>
@@ -9,10 +10,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QIconEngine>
 #include <QLibraryInfo>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QResource>
 #include <QTranslator>
 
@@ -22,48 +20,6 @@ QString& StoredTitle() {
     static QString title;
     return title;
 }
-
-// An icon made only when it is first drawn.
-class TDeferredIconEngine : public QIconEngine {
-public:
-    explicit TDeferredIconEngine(std::function<QIcon()> make) : Make(std::move(make)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        Real().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Real().pixmap(size, mode, state);
-    }
-    QIconEngine* clone() const override { return new TDeferredIconEngine(Make); }
-
-private:
-    const QIcon& Real() {
-        if (Icon.isNull()) {
-            Icon = Make();
-        }
-        return Icon;
-    }
-
-    std::function<QIcon()> Make;
-    QIcon Icon;
-};
-
-// The menu bar asks for its overflow button's icon as soon as it is made, and
-// reading that icon would load the image plugins during start-up, although
-// the button shows only in a window too narrow for the one menu. This style
-// hands out that icon deferred.
-class TApplicationStyle : public QProxyStyle {
-public:
-    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
-                       const QWidget* widget) const override {
-        if (which != SP_ToolBarHorizontalExtensionButton) {
-            return QProxyStyle::standardIcon(which, option, widget);
-        }
-        return QIcon(new TDeferredIconEngine(
-            [base = baseStyle(), which] { return base->standardIcon(which); }));
-    }
-};
 
 // Qt's own texts, such as a field's context menu, in Russian like the rest of
 // the window, whatever the user's locale. The program's own texts are not
@@ -109,7 +65,7 @@ QString ApplicationTitle(const QString& path) {
 
 TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCount, argv) {
     StoredTitle() = ApplicationTitle(applicationFilePath());
-    setStyle(new TApplicationStyle);
+    setStyle(new TStyle);
     setDesktopFileName(QStringLiteral("org.example.Zavir2"));
     InstallQtTranslation(*this);
     // The hand-made 16-colour 32 x 32 picture, and the theme's pictures of

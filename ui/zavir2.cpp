@@ -4,6 +4,7 @@
 #include "application.h"
 #include "menustyle.h"
 #include "radiogroup.h"
+#include "style.h"
 
 #include <algorithm>
 #include <limits>
@@ -180,11 +181,6 @@ TRadioGroup* MakeGroup(const TControl& row, QWidget* client) {
 QLabel* MakeLabel(const TControl& row, QWidget* client) {
     auto* label = Place(new QLabel(QString::fromUtf8(row.Text), client), row);
     label->adjustSize();
-    if (row.BlackText) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(palette);
-    }
     return label;
 }
 
@@ -225,6 +221,7 @@ TZavir2::TZavir2(QWidget* parent) : QMainWindow(parent) {
     client->setBackgroundRole(QPalette::Button);
     client->setAutoFillBackground(true);
     CreateControls(client);
+    InkBlackLabels();
     scroller->setWidget(client);
     setCentralWidget(scroller);
     CreateMenu();
@@ -272,12 +269,17 @@ void TZavir2::CreateControls(QWidget* client) {
             break;
         }
         case TKind::Caption:
-            // The field's name for screen readers; the fields come first.
-            MakeLabel(row, client)->setBuddy(Field(row.Field));
+        case TKind::Label: {
+            QLabel* label = MakeLabel(row, client);
+            if (row.Kind == TKind::Caption) {
+                // The field's name for screen readers; the fields come first.
+                label->setBuddy(Field(row.Field));
+            }
+            if (row.BlackText) {
+                BlackLabels.push_back(label);
+            }
             break;
-        case TKind::Label:
-            MakeLabel(row, client);
-            break;
+        }
         case TKind::Result:
             Label3 = MakeLabel(row, client);
             Announcer = new TAnnouncer(client);
@@ -286,6 +288,28 @@ void TZavir2::CreateControls(QWidget* client) {
             MakePicture(row, client);
             break;
         }
+    }
+}
+
+// Black, as designed, wherever black reads on what the label stands on (4.5:1,
+// WCAG's least for text); on a dark palette the palette's own text colour.
+// The label draws in the colour of the text on its parent's background.
+void TZavir2::InkBlackLabels() {
+    for (QLabel* label : BlackLabels) {
+        const QWidget* parent = label->parentWidget();
+        const QColor background = parent->palette().color(parent->backgroundRole());
+        const QColor text = parent->palette().color(label->foregroundRole());
+        QPalette palette = label->palette();
+        palette.setColor(label->foregroundRole(),
+                         ReadableOn(background, 4.5, {QColor(Qt::black), text}));
+        label->setPalette(palette);
+    }
+}
+
+void TZavir2::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        InkBlackLabels();
     }
 }
 

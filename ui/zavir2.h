@@ -6,6 +6,7 @@
 #include "framewait.h"
 
 #include <array>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -46,16 +47,19 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateControls(QWidget* client);
     void CreateMenu();
     QLineEdit* Field(zavir2::TDoseField field) const;
     void FitIntoDesignedFrame();
+    void InkBlackLabels();
 
     std::array<QLineEdit*, FieldCount> Fields{};
     std::array<TRadioGroup*, zavir2::ChoiceCount> Groups{};
     QLabel* Label3 = nullptr;
+    std::vector<QLabel*> BlackLabels;
     TAnnouncer* Announcer = nullptr;
     TFrameWait FrameWait;
 };

@@ -5,9 +5,12 @@
 #include "dialog_guard.h"
 #include "menustyle.h"
 #include "radiogroup.h"
+#include "style.h"
 #include "zavir2.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -30,6 +33,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QToolButton>
@@ -116,6 +121,110 @@ void CheckDrawnFromTheDenser(const QImage& shown, const QImage& sparse, const QI
                             .arg(fromSparse)));
 }
 
+// Desktops' colours: Fusion's own palette (no colours given), Breeze's light
+// and dark schemes, GTK's Adwaita dark and its high contrast themes, and a
+// grey dark scheme like qt6ct's "darker".
+struct TLook {
+    const char* Name;
+    const char* Window = nullptr;
+    const char* Text = nullptr;
+    const char* Button = nullptr;
+    const char* Base = nullptr;
+    const char* Highlight = nullptr;
+    const char* HighlightedText = nullptr;
+};
+
+// clang-format off
+constexpr TLook Looks[] = {
+    {.Name = "Fusion"},
+    {"Breeze",                 "#eff0f1", "#232629", "#fcfcfc", "#ffffff", "#3daee9", "#ffffff"},
+    {"Breeze Dark",            "#202326", "#fcfcfc", "#292c30", "#141618", "#3daee9", "#fcfcfc"},
+    {"Adwaita dark",           "#353535", "#eeeeec", "#353535", "#2d2d2d", "#15539e", "#ffffff"},
+    {"grey dark",              "#424242", "#ffffff", "#535353", "#303030", "#6c6c6c", "#ffffff"},
+    {"high contrast",          "#ffffff", "#000000", "#ffffff", "#ffffff", "#000000", "#ffffff"},
+    {"inverse high contrast",  "#000000", "#ffffff", "#000000", "#000000", "#ffffff", "#000000"},
+};
+// clang-format on
+
+QPalette PaletteOf(const TLook& look, const QPalette& fusion) {
+    if (look.Window == nullptr) {
+        return fusion;
+    }
+    QPalette palette(QColor(look.Button), QColor(look.Window));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        palette.setColor(role, QColor(look.Text));
+    }
+    palette.setColor(QPalette::Base, QColor(look.Base));
+    palette.setColor(QPalette::Highlight, QColor(look.Highlight));
+    palette.setColor(QPalette::HighlightedText, QColor(look.HighlightedText));
+    return palette;
+}
+
+// The application in one of the desktop's styles and palettes until this
+// goes, then back in the program's own style on the palette it had.
+class TLookApplied {
+public:
+    TLookApplied(const QString& style, const TLook& look) : Saved(QApplication::palette()) {
+        QApplication::setStyle(new TStyle(QStyleFactory::create(style)));
+        QApplication::setPalette(PaletteOf(look, QApplication::style()->standardPalette()));
+    }
+    ~TLookApplied() {
+        QApplication::setStyle(new TStyle);
+        QApplication::setPalette(Saved);
+    }
+    TLookApplied(const TLookApplied&) = delete;
+    TLookApplied& operator=(const TLookApplied&) = delete;
+
+private:
+    QPalette Saved;
+};
+
+// The window, shown in one of the desktops' looks: its client area, a
+// picture of it, and the colour the controls stand on.
+struct TDressedWindow {
+    TDressedWindow(const QString& style, const TLook& look) : Applied(style, look) {
+        Window.show();
+    }
+    QWidget* Client() const { return Window.findChild<QWidget*>(QStringLiteral("Client")); }
+    QImage Picture() const { return Client()->grab().toImage(); }
+    QColor Background() const { return Client()->palette().color(QPalette::Button); }
+
+    TLookApplied Applied;
+    TZavir2 Window;
+};
+
+// Where `widget` is in a picture of `ancestor`, in the picture's pixels.
+QRect PlaceIn(const QImage& picture, const QWidget* widget, const QWidget* ancestor,
+              QRect rect = {}) {
+    if (rect.isNull()) {
+        rect = widget->rect();
+    }
+    const QRectF logical(widget->mapTo(ancestor, rect.topLeft()), rect.size());
+    const qreal ratio = picture.devicePixelRatio();
+    return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toRect() & picture.rect();
+}
+
+// The least contrast at which the eye tells a pixel from its background.
+constexpr double Visible = 1.1;
+
+// The strongest contrast of a pixel in `area` against `background`.
+double StrongestContrast(const QImage& picture, const QRect& area, const QColor& background) {
+    double strongest = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            strongest = std::max(strongest, ContrastRatio(picture.pixelColor(x, y), background));
+        }
+    }
+    return strongest;
+}
+
+// The styles Qt offers on this machine, a row each.
+void StyleRows() {
+    QTest::addColumn<QString>("style");
+    for (const QString& style : QStyleFactory::keys()) {
+        QTest::newRow(qPrintable(style)) << style;
+    }
+}
 } // namespace
 
 class TWindowTest : public QObject {
@@ -366,25 +475,158 @@ private Q_SLOTS:
         }
     }
 
-    // "Крепость напитка" is drawn in black whatever the desktop's colours;
-    // every other text keeps the palette's.
-    void oneCaptionIsBlackOnADarkPalette() {
-        const QPalette saved = QApplication::palette();
-        const auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
-        QPalette dark = saved;
-        dark.setColor(QPalette::WindowText, Qt::white);
-        dark.setColor(QPalette::Button, Qt::darkGray);
-        QApplication::setPalette(dark);
-        TZavir2 window;
-        auto colour = [&window](const char* name) {
-            return window.findChild<QLabel*>(QString::fromLatin1(name))
-                ->palette()
-                .color(QPalette::WindowText);
-        };
-        QCOMPARE(colour("Label1"), QColor(Qt::black));
-        for (const char* name : {"Label7", "Label6", "Label2", "Label3", "VersionLabel"}) {
-            QVERIFY2(colour(name) == QColor(Qt::white), name);
+    // --- each desktop's look ----------------------------------------------
+
+    void choiceItemsKeepApartInEveryStyle_data() { StyleRows(); }
+
+    // Down the indicators' column each indicator is a run of drawn pixels of
+    // its own, with a clear pixel row before the next one and before the
+    // group's frame's foot: none touches another or the frame. A pixel is drawn
+    // where it stands out from the background (a style's faint shadow under
+    // an indicator does not).
+    void choiceItemsKeepApartInEveryStyle() {
+        QFETCH(QString, style);
+        TDressedWindow dressed(style, Looks[0]);
+        QVERIFY(QTest::qWaitForWindowExposed(&dressed.Window));
+        QWidget* client = dressed.Client();
+        const QImage picture = dressed.Picture();
+        const QColor background = dressed.Background();
+        for (auto* group : client->findChildren<TRadioGroup*>()) {
+            QRect column;
+            for (int i = 0; i < group->Count(); ++i) {
+                QRadioButton* item = group->Item(i);
+                QStyleOptionButton option;
+                option.initFrom(item);
+                const QRect indicator =
+                    item->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, item);
+                QVERIFY2(item->rect().contains(indicator),
+                         qPrintable(group->objectName() + " item " + QString::number(i)));
+                column |= PlaceIn(picture, item, client, indicator);
+            }
+            // Down to the last pixel row wholly above the frame's foot, its
+            // two lines.
+            const int foot = group->mapTo(client, QPoint(0, group->height() - 2)).y();
+            column.setTop(PlaceIn(picture, group->Item(0), client).top());
+            column.setBottom(int(std::floor(foot * picture.devicePixelRatio())) - 1);
+            QList<int> runStarts;
+            bool drawn = false;
+            for (int y = column.top(); y <= column.bottom(); ++y) {
+                const bool wasDrawn = drawn;
+                drawn = false;
+                for (int x = column.left(); x <= column.right() && !drawn; ++x) {
+                    drawn = ContrastRatio(picture.pixelColor(x, y), background) >= Visible;
+                }
+                if (drawn && !wasDrawn) {
+                    runStarts << y;
+                }
+            }
+            QVERIFY2(runStarts.size() == group->Count() && !drawn,
+                     qPrintable(QStringLiteral("%1: %2 runs of drawn pixels down its "
+                                               "indicators, the last %3")
+                                    .arg(group->objectName())
+                                    .arg(runStarts.size())
+                                    .arg(drawn ? "on the frame" : "clear of the frame")));
         }
+    }
+
+    void everyTabStopShowsItsFocus_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("look");
+        for (const QString& style : QStyleFactory::keys()) {
+            for (int look = 0; look < int(std::size(Looks)); ++look) {
+                QTest::addRow("%s, %s", qPrintable(style), Looks[look].Name) << style << look;
+            }
+        }
+    }
+
+    // Focused, a control changes in pixels at least 3:1 against what they
+    // were (WCAG 2.2's focus appearance), at least twice its height of them:
+    // a mark that can be seen, not a tint.
+    void everyTabStopShowsItsFocus() {
+        QFETCH(QString, style);
+        QFETCH(int, look);
+        TDressedWindow dressed(style, Looks[look]);
+        dressed.Window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dressed.Window));
+        QWidget* client = dressed.Client();
+        QList<QWidget*> stops{QApplication::focusWidget()};
+        for (int i = 1; i < 13; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget();
+        }
+        for (int i = 0; i < stops.size(); ++i) {
+            QWidget* stop = stops[i];
+            stop->setFocus(Qt::TabFocusReason);
+            const QImage focused = client->grab().toImage();
+            stops[(i + 1) % stops.size()]->setFocus(Qt::TabFocusReason);
+            const QImage unfocused = client->grab().toImage();
+            const QRect area = PlaceIn(focused, stop, client);
+            int marked = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    marked +=
+                        ContrastRatio(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3;
+                }
+            }
+            auto* item = qobject_cast<QRadioButton*>(stop);
+            const QString name = item != nullptr
+                                     ? item->parentWidget()->objectName() + " " + item->text()
+                                     : stop->objectName();
+            QVERIFY2(marked >= 2 * area.height(),
+                     qPrintable(QStringLiteral("%1: %2 pixels change 3:1 with the focus")
+                                    .arg(name, QString::number(marked))));
+        }
+    }
+
+    void textsReadOnWhatIsBehindThem_data() {
+        QTest::addColumn<int>("look");
+        for (int look = 0; look < int(std::size(Looks)); ++look) {
+            QTest::newRow(Looks[look].Name) << look;
+        }
+    }
+
+    // Every text reads 4.5:1 on what is drawn behind it (WCAG 2.2 for text).
+    // "Крепость напитка" is black, as designed, wherever black reads so, and
+    // otherwise in the palette's text colour.
+    void textsReadOnWhatIsBehindThem() {
+        QFETCH(int, look);
+        TDressedWindow dressed(QApplication::style()->name(), Looks[look]);
+        QVERIFY(QTest::qWaitForWindowExposed(&dressed.Window));
+        QWidget* client = dressed.Client();
+        const QImage picture = dressed.Picture();
+        const QColor background = dressed.Background();
+        auto check = [&](const QWidget* widget, const QRect& rect) {
+            const double contrast =
+                StrongestContrast(picture, PlaceIn(picture, widget, client, rect), background);
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 reads %2:1")
+                                                     .arg(widget->objectName())
+                                                     .arg(contrast, 0, 'f', 2)));
+        };
+        for (auto* label : client->findChildren<QLabel*>()) {
+            if (label->pixmap().isNull()) {
+                check(label, {});
+            }
+        }
+        for (auto* group : client->findChildren<TRadioGroup*>()) {
+            check(group, {8, 1, group->fontMetrics().horizontalAdvance(group->title()), 11});
+            for (int i = 0; i < group->Count(); ++i) {
+                QRadioButton* item = group->Item(i);
+                QStyleOptionButton option;
+                option.initFrom(item);
+                check(item,
+                      item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item));
+            }
+        }
+        auto* caption = client->findChild<QLabel*>(QStringLiteral("Label1"));
+        const QColor ink = caption->palette().color(caption->foregroundRole());
+        const bool blackReads = ContrastRatio(Qt::black, background) >= 4.5;
+        QCOMPARE(ink, blackReads ? QColor(Qt::black)
+                                 : client->palette().color(caption->foregroundRole()));
+        // Drawn in that colour: somewhere its full contrast.
+        const double drawn =
+            StrongestContrast(picture, PlaceIn(picture, caption, client), background);
+        QVERIFY2(qAbs(drawn - ContrastRatio(ink, background)) < 0.2,
+                 qPrintable(QStringLiteral("drawn at %1:1").arg(drawn)));
     }
 
     void pictureIsDrawnAtNaturalSizeFromTheTopLeft() {
