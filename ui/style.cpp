@@ -48,8 +48,11 @@ double Luminance(const QColor& colour) {
            0.0722 * linear(rgb.blueF());
 }
 
-// WCAG 2.2 asks a focus mark for 3:1 against what it changes.
-constexpr double FocusContrast = 3;
+// WCAG 2.2 asks a focus mark for 3:1 against what it changes. The mark's
+// colour is chosen against the palette's colour for what it covers, and the
+// styles draw around that colour (Fusion's gradients, its tint of a focused
+// button): a colour that reads on it as text does, 4.5:1, reads 3:1 on those.
+constexpr double FocusContrast = 4.5;
 
 // What a control stands on: the colour of the nearest widget that paints its
 // own background (the window's controls stand on the button colour).

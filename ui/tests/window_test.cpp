@@ -121,11 +121,13 @@ void CheckDrawnFromTheDenser(const QImage& shown, const QImage& sparse, const QI
                             .arg(fromSparse)));
 }
 
-// Desktops' colours: Fusion's own palette (no colours given), Breeze's light
-// and dark schemes, GTK's Adwaita dark and its high contrast themes, and a
-// grey dark scheme like qt6ct's "darker".
+// Desktops' colours: the palette the desktop gave the program (no colours
+// given, nor the style's own), the style's own palette, Breeze's light and
+// dark schemes, GTK's Adwaita dark and its high contrast themes, and a grey
+// dark scheme like qt6ct's "darker".
 struct TLook {
     const char* Name;
+    bool StylesOwn = false;
     const char* Window = nullptr;
     const char* Text = nullptr;
     const char* Button = nullptr;
@@ -136,19 +138,23 @@ struct TLook {
 
 // clang-format off
 constexpr TLook Looks[] = {
-    {.Name = "Fusion"},
-    {"Breeze",                 "#eff0f1", "#232629", "#fcfcfc", "#ffffff", "#3daee9", "#ffffff"},
-    {"Breeze Dark",            "#202326", "#fcfcfc", "#292c30", "#141618", "#3daee9", "#fcfcfc"},
-    {"Adwaita dark",           "#353535", "#eeeeec", "#353535", "#2d2d2d", "#15539e", "#ffffff"},
-    {"grey dark",              "#424242", "#ffffff", "#535353", "#303030", "#6c6c6c", "#ffffff"},
-    {"high contrast",          "#ffffff", "#000000", "#ffffff", "#ffffff", "#000000", "#ffffff"},
-    {"inverse high contrast",  "#000000", "#ffffff", "#000000", "#000000", "#ffffff", "#000000"},
+    {.Name = "desktop"},
+    {.Name = "style's own", .StylesOwn = true},
+    {"Breeze",                false, "#eff0f1", "#232629", "#fcfcfc", "#ffffff", "#3daee9", "#ffffff"},
+    {"Breeze Dark",           false, "#202326", "#fcfcfc", "#292c30", "#141618", "#3daee9", "#fcfcfc"},
+    {"Adwaita dark",          false, "#353535", "#eeeeec", "#353535", "#2d2d2d", "#15539e", "#ffffff"},
+    {"grey dark",             false, "#424242", "#ffffff", "#535353", "#303030", "#6c6c6c", "#ffffff"},
+    {"high contrast",         false, "#ffffff", "#000000", "#ffffff", "#ffffff", "#000000", "#ffffff"},
+    {"inverse high contrast", false, "#000000", "#ffffff", "#000000", "#000000", "#ffffff", "#000000"},
 };
 // clang-format on
 
-QPalette PaletteOf(const TLook& look, const QPalette& fusion) {
+// The style a row names: one of Qt's, or "desktop", the one the desktop chose.
+const char* const DesktopStyle = "desktop";
+
+QPalette PaletteOf(const TLook& look, const QPalette& given, const QPalette& stylesOwn) {
     if (look.Window == nullptr) {
-        return fusion;
+        return look.StylesOwn ? stylesOwn : given;
     }
     QPalette palette(QColor(look.Button), QColor(look.Window));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
@@ -165,8 +171,10 @@ QPalette PaletteOf(const TLook& look, const QPalette& fusion) {
 class TLookApplied {
 public:
     TLookApplied(const QString& style, const TLook& look) : Saved(QApplication::palette()) {
-        QApplication::setStyle(new TStyle(QStyleFactory::create(style)));
-        QApplication::setPalette(PaletteOf(look, QApplication::style()->standardPalette()));
+        QApplication::setStyle(style == QLatin1String(DesktopStyle)
+                                   ? new TStyle
+                                   : new TStyle(QStyleFactory::create(style)));
+        QApplication::setPalette(PaletteOf(look, Saved, QApplication::style()->standardPalette()));
     }
     ~TLookApplied() {
         QApplication::setStyle(new TStyle);
@@ -218,12 +226,9 @@ double StrongestContrast(const QImage& picture, const QRect& area, const QColor&
     return strongest;
 }
 
-// The styles Qt offers on this machine, a row each.
-void StyleRows() {
-    QTest::addColumn<QString>("style");
-    for (const QString& style : QStyleFactory::keys()) {
-        QTest::newRow(qPrintable(style)) << style;
-    }
+// The styles Qt offers on this machine, and the one the desktop chose.
+QStringList Styles() {
+    return QStyleFactory::keys() << QString::fromLatin1(DesktopStyle);
 }
 } // namespace
 
@@ -477,7 +482,12 @@ private Q_SLOTS:
 
     // --- each desktop's look ----------------------------------------------
 
-    void choiceItemsKeepApartInEveryStyle_data() { StyleRows(); }
+    void choiceItemsKeepApartInEveryStyle_data() {
+        QTest::addColumn<QString>("style");
+        for (const QString& style : Styles()) {
+            QTest::newRow(qPrintable(style)) << style;
+        }
+    }
 
     // Down the indicators' column each indicator is a run of drawn pixels of
     // its own, with a clear pixel row before the next one and before the
@@ -532,7 +542,7 @@ private Q_SLOTS:
     void everyTabStopShowsItsFocus_data() {
         QTest::addColumn<QString>("style");
         QTest::addColumn<int>("look");
-        for (const QString& style : QStyleFactory::keys()) {
+        for (const QString& style : Styles()) {
             for (int look = 0; look < int(std::size(Looks)); ++look) {
                 QTest::addRow("%s, %s", qPrintable(style), Looks[look].Name) << style << look;
             }
@@ -590,7 +600,7 @@ private Q_SLOTS:
     // otherwise in the palette's text colour.
     void textsReadOnWhatIsBehindThem() {
         QFETCH(int, look);
-        TDressedWindow dressed(QApplication::style()->name(), Looks[look]);
+        TDressedWindow dressed(QString::fromLatin1(DesktopStyle), Looks[look]);
         QVERIFY(QTest::qWaitForWindowExposed(&dressed.Window));
         QWidget* client = dressed.Client();
         const QImage picture = dressed.Picture();
