@@ -12,8 +12,12 @@ core=(cmake ninja-build g++ libboost-dev)
 # Liberation 1). qt6-translations-l10n: Qt's own texts in Russian. make:
 # CMake's default generator, which distributions build with.
 liberation=fonts-liberation
+# Plasma's platform theme and Breeze for Qt 6, whose looks the window's tests
+# check: Debian 13's Plasma 6 has them; Debian 12's Plasma 5 has none for Qt 6.
+plasma=(breeze plasma-integration)
 if grep -qx 'VERSION_ID="12"' /etc/os-release; then
     liberation=fonts-liberation2
+    plasma=()
 fi
 build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev "$liberation" qt6-translations-l10n)
 # The installation and package checks, and the test of the installed window
@@ -24,13 +28,16 @@ build=("${core[@]}" make pkgconf qt6-base-dev libgl-dev "$liberation" qt6-transl
 # both, which the tests ask over the session bus (python3-gi). xauth: xvfb-run needs it, and it
 # is only a recommendation of xvfb. devscripts: hardening-check. debhelper and
 # build-essential (which dpkg-buildpackage checks for): the Debian package's build. git: which files an earlier package build left in debian/.
+# Qt's GTK platform theme and qt6ct: the looks of GNOME and of desktops that
+# leave Qt's colours to qt6ct, which the window's tests check.
 # orca and speech-dispatcher: what the screen reader says of the window;
 # locales: the Russian locale it speaks in, made by the test itself.
 # The scripts' linters (shellcheck, pyflakes3), and git for the files they look at.
 test=(libgtest-dev libbenchmark-dev dpkg-dev build-essential debhelper desktop-file-utils appstream lintian man-db
     devscripts git xvfb xauth openbox dbus at-spi2-core python3-pyatspi python3-xlib imagemagick
     xfwm4 metacity weston qt6-wayland orca speech-dispatcher locales shellcheck pyflakes3
-    kwin-x11 kwin-wayland kwin-style-breeze gnome-shell python3-gi)
+    kwin-x11 kwin-wayland kwin-style-breeze gnome-shell python3-gi qt6-gtk-platformtheme qt6ct
+    "${plasma[@]}")
 fuzz=(clang libclang-rt-dev)
 # The start-up benchmark runs its probes as on a desktop: in an X server with
 # a session bus and the accessibility bus, and watches their first frame

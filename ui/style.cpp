@@ -100,8 +100,9 @@ template <class TOption> TOption WithoutFocus(const TOption& option) {
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
-    const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
-    return (light + 0.05) / (dark + 0.05);
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 QColor ReadableOn(const QColor& background, double ratio,

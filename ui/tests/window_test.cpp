@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -605,6 +606,12 @@ private Q_SLOTS:
         QWidget* client = dressed.Client();
         const QImage picture = dressed.Picture();
         const QColor background = dressed.Background();
+        // Kept for people to look at, where the environment names a folder.
+        if (const QString folder = qEnvironmentVariable("ZAVIR2_LOOK_PICTURES");
+            !folder.isEmpty()) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(picture.save(folder + "/window.png"));
+        }
         auto check = [&](const QWidget* widget, const QRect& rect) {
             const double contrast =
                 StrongestContrast(picture, PlaceIn(picture, widget, client, rect), background);
