@@ -4,15 +4,16 @@
 # Adwaita, Adwaita dark and high contrast themes through Qt's GTK platform
 # theme; each of qt6ct's colour schemes; Breeze and Breeze Dark through
 # Plasma's platform theme. A look whose packages are not installed is said
-# and left out; the pictures checked are kept in PICTURES, a folder a look.
+# and left out; the windows checked are kept in PICTURES, a folder a look.
 # Usage: looks.sh WINDOW_TEST PICTURES
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: $0 WINDOW_TEST PICTURES" >&2
     exit 2
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/desktop/session.sh
-. "$(dirname "$0")/session.sh" "$@"
+. "$here/session.sh" "$@"
 window_test=$1
 pictures=$2
 
@@ -88,6 +89,22 @@ if [ -f "$plugins/platformthemes/KDEPlasmaPlatformTheme6.so" ] &&
 else
     echo "looks: Plasma's platform theme and Breeze are not installed (plasma-integration, breeze)"
 fi
+
+# The README shows the window in Fusion and in qt6ct's "darker" scheme, as
+# these tests draw it, the same on Debian 12 and 13: the pictures must stay
+# that. RMSE, from 0 (the same) to 1.
+readme_picture() {
+    local drawn=$pictures/$1/window.png shown=$here/../../docs/$2 distance
+    [ -f "$drawn" ] || return 0
+    distance=$(compare -metric RMSE "$drawn" "$shown" null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p')
+    if ! awk -v d="${distance:-1}" 'BEGIN { exit !(d <= 0.01) }'; then
+        echo "looks: docs/$2 is not the window as drawn now (RMSE ${distance:-unknown});" \
+            "the new picture is $drawn" >&2
+        failed+=("docs/$2")
+    fi
+}
+readme_picture Fusion window-light.png
+readme_picture "qt6ct darker" window-dark.png
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "looks failed: ${failed[*]}" >&2

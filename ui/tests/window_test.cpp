@@ -610,7 +610,7 @@ private Q_SLOTS:
         if (const QString folder = qEnvironmentVariable("ZAVIR2_LOOK_PICTURES");
             !folder.isEmpty()) {
             QVERIFY(QDir().mkpath(folder));
-            QVERIFY(picture.save(folder + "/window.png"));
+            QVERIFY(dressed.Window.grab().save(folder + "/window.png"));
         }
         auto check = [&](const QWidget* widget, const QRect& rect) {
             const double contrast =
