@@ -1,5 +1,7 @@
 #include "menustyle.h"
 
+#include "style.h"
+
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 #include <QWidget>
@@ -23,9 +25,15 @@ void TMenuStyle::drawControl(ControlElement element, const QStyleOption* option,
     painter->fillRect(option->rect, selected ? palette.highlight() : palette.window());
     const QRect textRect = option->rect.adjusted(TextIndent, 0, 0, 0);
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic;
-    painter->setPen(
-        palette.color(option->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
-                      selected ? QPalette::HighlightedText : QPalette::WindowText));
+    const QPalette::ColorGroup group =
+        option->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
+    // A selected item's text reads 4.5:1 on the highlight: where the
+    // palette's highlighted text does not (white on Breeze's light blue,
+    // 2.3:1), the window's text colour does.
+    painter->setPen(selected ? ReadableOn(palette.color(group, QPalette::Highlight), 4.5,
+                                          {palette.color(group, QPalette::HighlightedText),
+                                           palette.color(group, QPalette::WindowText)})
+                             : palette.color(group, QPalette::WindowText));
     painter->drawText(textRect, flags, item->text.section(QLatin1Char('\t'), 0, 0));
 }
 

@@ -18,7 +18,7 @@ window_test=$1
 pictures=$2
 
 checks=("everyTabStopShowsItsFocus:desktop, desktop" "choiceItemsKeepApartInEveryStyle:desktop"
-    "textsReadOnWhatIsBehindThem:desktop")
+    "textsReadOnWhatIsBehindThem:desktop" "noticeAndMenuReadInEveryLook:desktop")
 plugins=$(dirname "$(compgen -G '/usr/lib/*/qt6/plugins/platforms/libqxcb.so' | head -n 1)")/..
 
 start_x_server

@@ -227,6 +227,18 @@ double StrongestContrast(const QImage& picture, const QRect& area, const QColor&
     return strongest;
 }
 
+// How many pixels of `area` a focus mark changes by at least 3:1, what WCAG
+// 2.2 asks of one: `focused` against `unfocused`.
+int MarkedPixels(const QImage& focused, const QImage& unfocused, const QRect& area) {
+    int marked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            marked += ContrastRatio(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3;
+        }
+    }
+    return marked;
+}
+
 // The styles Qt offers on this machine, and the one the desktop chose.
 QStringList Styles() {
     return QStyleFactory::keys() << QString::fromLatin1(DesktopStyle);
@@ -572,13 +584,7 @@ private Q_SLOTS:
             stops[(i + 1) % stops.size()]->setFocus(Qt::TabFocusReason);
             const QImage unfocused = client->grab().toImage();
             const QRect area = PlaceIn(focused, stop, client);
-            int marked = 0;
-            for (int y = area.top(); y <= area.bottom(); ++y) {
-                for (int x = area.left(); x <= area.right(); ++x) {
-                    marked +=
-                        ContrastRatio(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3;
-                }
-            }
+            const int marked = MarkedPixels(focused, unfocused, area);
             auto* item = qobject_cast<QRadioButton*>(stop);
             const QString name = item != nullptr
                                      ? item->parentWidget()->objectName() + " " + item->text()
@@ -644,6 +650,55 @@ private Q_SLOTS:
             StrongestContrast(picture, PlaceIn(picture, caption, client), background);
         QVERIFY2(qAbs(drawn - ContrastRatio(ink, background)) < 0.2,
                  qPrintable(QStringLiteral("drawn at %1:1").arg(drawn)));
+    }
+
+    void noticeAndMenuReadInEveryLook_data() { textsReadOnWhatIsBehindThem_data(); }
+
+    // A notice's text reads 4.5:1 and its OK shows the focus as the window's
+    // controls do; the menu's items read 4.5:1, the selected one on the
+    // highlight.
+    void noticeAndMenuReadInEveryLook() {
+        QFETCH(int, look);
+        const TLookApplied applied(QString::fromLatin1(DesktopStyle), Looks[look]);
+        Activate();
+        Guard.Expect({TClose::Enter, [](const TSeenDialog& seen) {
+                          QDialog* dialog = seen.Dialog;
+                          auto* text = dialog->findChild<QLabel*>(QStringLiteral("Text"));
+                          auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
+                          QVERIFY(QTest::qWaitFor([ok] { return ok->hasFocus(); }));
+                          const QImage focused = dialog->grab().toImage();
+                          const QColor behind = dialog->palette().color(dialog->backgroundRole());
+                          const double reads =
+                              StrongestContrast(focused, PlaceIn(focused, text, dialog), behind);
+                          QVERIFY2(reads >= 4.5,
+                                   qPrintable(QStringLiteral("the notice reads %1:1").arg(reads)));
+                          ok->clearFocus();
+                          const QImage unfocused = dialog->grab().toImage();
+                          ok->setFocus();
+                          const QRect area = PlaceIn(focused, ok, dialog);
+                          QVERIFY2(MarkedPixels(focused, unfocused, area) >= 2 * area.height(),
+                                   "OK shows no focus mark");
+                      }});
+        Window->N3Click();
+        QCOMPARE(Guard.Seen().size(), 1);
+
+        Activate();
+        auto* menu = Find<QMenu>("N1");
+        QTest::keyClick(Window.get(), Qt::Key_F10);
+        QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        const QList<QAction*> items = menu->actions();
+        menu->setActiveAction(items[0]);
+        const QImage picture = menu->grab().toImage();
+        for (QAction* item : items) {
+            const QColor behind =
+                menu->palette().color(item == items[0] ? QPalette::Highlight : QPalette::Window);
+            const double reads = StrongestContrast(
+                picture, PlaceIn(picture, menu, menu, menu->actionGeometry(item)), behind);
+            QVERIFY2(reads >= 4.5,
+                     qPrintable(QStringLiteral("%1 reads %2:1").arg(item->text()).arg(reads)));
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::keyClick(Window->menuBar(), Qt::Key_Escape);
     }
 
     void pictureIsDrawnAtNaturalSizeFromTheTopLeft() {
