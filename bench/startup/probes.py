@@ -4,10 +4,12 @@ server, a D-Bus session bus with the accessibility bus on it) and a watch on
 the first frame drawn into any window."""
 
 import contextlib
+import glob
 import os
 import select
 import subprocess
 import sys
+import tempfile
 import time
 
 # The yardstick first: runs alternate between the two in this order.
@@ -97,6 +99,36 @@ def session_bus(display):
             if process is not None:
                 process.terminate()
                 process.wait()
+
+
+def plugin(kind, name):
+    """Whether Qt's plugin NAME of KIND is installed."""
+    return bool(glob.glob(f"/usr/lib/*/qt6/plugins/{kind}/{name}"))
+
+
+@contextlib.contextmanager
+def looks():
+    """Yields {look: variables}: the looks a desktop gives a Qt program that
+    are installed here, each as the variables that choose it. Fusion, Qt's
+    own; GTK's Adwaita through Qt's GTK platform theme; qt6ct with its
+    "darker" colours (its configuration in a folder of its own); Breeze
+    through Plasma's platform theme, as a Plasma session sets it."""
+    found = {"Fusion": {}}
+    with tempfile.TemporaryDirectory() as config:
+        if plugin("platformthemes", "libqgtk3.so"):
+            found["GTK"] = {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita"}
+        scheme = "/usr/share/qt6ct/colors/darker.conf"
+        if plugin("platformthemes", "libqt6ct.so") and os.path.exists(scheme):
+            os.mkdir(os.path.join(config, "qt6ct"))
+            with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as conf:
+                conf.write(f"[Appearance]\ncolor_scheme_path={scheme}\ncustom_palette=true\n"
+                           "style=Fusion\n")
+            found["qt6ct"] = {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config}
+        if plugin("platformthemes", "KDEPlasmaPlatformTheme6.so") and plugin("styles",
+                                                                             "breeze6.so"):
+            found["Plasma"] = {"QT_QPA_PLATFORMTHEME": "kde", "XDG_CURRENT_DESKTOP": "KDE",
+                               "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "6"}
+        yield found
 
 
 @contextlib.contextmanager

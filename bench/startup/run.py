@@ -4,9 +4,11 @@ frame, and the probe's peak resident size, for the estimate window
 (first_paint_zavir2) and a bare Qt Widgets window (first_paint_bare), on the
 offscreen platform and under Xvfb with the accessibility bus running. The two
 probes run in turn, so that whatever else slows the machine down slows both.
-Prints each probe's medians and the ratios zavir2/bare; the goals are at most
-1.15 for the first frame and 1.10 for the peak resident size. The processor
-time each probe used is printed beside them.
+Each platform in each look a desktop gives Qt programs that is installed
+(Fusion, GTK's, qt6ct's, Plasma's Breeze): the look is the same for both
+probes. Prints each probe's medians and the ratios zavir2/bare; the goals are
+at most 1.10 for the first frame and for the peak resident size. The
+processor time each probe used is printed beside them.
 
   bench/startup/run.py [--build DIR] [--runs N] [--platform offscreen|xcb|both]
 """
@@ -23,7 +25,7 @@ import time
 sys.dont_write_bytecode = True
 import probes  # noqa: E402
 
-TIME_GOAL = 1.15
+TIME_GOAL = 1.10
 MEMORY_GOAL = 1.10
 
 
@@ -80,9 +82,13 @@ def main():
 
     print(f"start-up to first frame (ms) and peak resident size (MiB),"
           f" {arguments.runs} runs of each probe in turn")
-    with probes.environments(platforms) as environments:
-        for platform in platforms:
+    with probes.environments(platforms) as environments, probes.looks() as looks:
+        # GTK's look needs an X display: GTK opens it itself.
+        for platform, look in ((p, l) for p in platforms for l in looks
+                               if p == "xcb" or "GTK_THEME" not in looks[l]):
             label, environment = environments[platform]
+            environment = dict(environment, **looks[look])
+            label = f"{label}, {look}"
             first_frame = (probes.FirstFrame(environment["DISPLAY"])
                            if platform == "xcb" else None)
             # One unrecorded run of each first: the first start after a build
