@@ -850,6 +850,10 @@ private Q_SLOTS:
         QCOMPARE(scroller->verticalScrollBar()->isVisible(), vertical);
         QCOMPARE(edit->pos(), QPoint(7, 206));
         QCOMPARE(edit->mapTo(Window.get(), QPoint()), before);
+        // The controls' area fills the window however large, so that the
+        // button colour reaches its edges.
+        QCOMPARE(Find<QWidget>("Client")->size(),
+                 scroller->viewport()->size().expandedTo(TZavir2::ClientExtent));
     }
 
     // Frames as window managers draw them (left, top, right, bottom) under a
@@ -1602,8 +1606,12 @@ private Q_SLOTS:
     void pictureAndIconAreSharpAtTheScreensDensity() {
         const qreal ratio = qApp->devicePixelRatio();
         const QPixmap picture = Find<QLabel>("Image2")->pixmap();
-        QCOMPARE(picture.size(), QSize(qRound(213 * ratio), qRound(198 * ratio)));
-        QCOMPARE(picture.devicePixelRatio(), ratio);
+        // Above twice the density the denser picture is all there is: shown
+        // at its natural size, enlarged by the screen rather than shrunk.
+        const qreal drawn = std::min<qreal>(ratio, 2);
+        QCOMPARE(picture.size(), QSize(qRound(213 * drawn), qRound(198 * drawn)));
+        QCOMPARE(picture.devicePixelRatio(), drawn);
+        QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
 
         const QIcon icon = QApplication::windowIcon();
         const auto theme = [](int size) {
@@ -1614,8 +1622,10 @@ private Q_SLOTS:
         };
         QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
                  theme(32).convertToFormat(QImage::Format_ARGB32));
+        // Up to the largest picture, 64 px: Qt enlarges none.
         const QImage dense = icon.pixmap(QSize(32, 32), ratio).toImage();
-        QCOMPARE(dense.size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
+        const int side = std::min(qRound(32 * ratio), 64);
+        QCOMPARE(dense.size(), QSize(side, side));
         if (ratio == std::floor(ratio)) {
             int partial = 0;
             for (int y = 0; y < dense.height(); ++y) {
