@@ -12,10 +12,11 @@ bare, the window is its client area at the designed place and size. With
 take over the screen, and checks that the window opens whole: its frame at
 the designed place (below a panel at the top), at the designed outer size or
 grown by what a thick frame leaves missing, every control within the client
-area and no scroll bar. With --scale, runs the program at that scale factor
+area and no scroll bar; then moves it as a user would, through the window
+manager, and checks that it stays where it was put. With --scale, runs the program at that scale factor
 (a screen too small for the window), where the window must open wholly on
 the screen. A notice has the window manager's frame and no caption bar of
-its own, and opens centred on the screen; with --gnome-shell (the shell
+its own, and opens centred on the screen (and, moved, stays put); with --gnome-shell (the shell
 started with --unsafe-mode), GNOME Shell's overview is left first, and the
 notice is attached to its window, as the shell puts modal dialogs. With
 --caption, the notice's caption must show whole in the title bar. OK is
@@ -23,6 +24,7 @@ pressed with Enter, the close boxes as a window manager's do.
 """
 import subprocess
 import sys
+import time
 
 import pyatspi
 from Xlib import X, display, protocol
@@ -127,6 +129,35 @@ def check_whole(x, frame, title):
                             wanted[2] - left - right, wanted[3] - top - bottom))
 
 
+def move_frame(x, title, left, top):
+    """Asks the window manager, as a pager would, to move the frame of the
+    window named `title` to left, top (_NET_MOVERESIZE_WINDOW)."""
+    window = client_window(x, title)
+    # North-west gravity (the frame's corner), x and y given, from a pager.
+    flags = 1 | 1 << 8 | 1 << 9 | 2 << 12
+    event = protocol.event.ClientMessage(
+        window=window, client_type=x.intern_atom("_NET_MOVERESIZE_WINDOW"),
+        data=(32, [flags, left, top, 0, 0]))
+    x.screen().root.send_event(
+        event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    x.flush()
+
+
+def check_stays_where_moved(x, title):
+    """Moves the window named `title` by 60,40 through the window manager;
+    it must get there and stay, its place no longer the program's."""
+    left, top, width, height = frame_geometry(x, title)
+    moved = (left + 60, top + 40, width, height)
+    move_frame(x, title, moved[0], moved[1])
+    wait_for_frame(x, title, lambda found: found == moved, "the window moved to %d,%d" % moved[:2])
+    # Had the program taken the move for its start, it would move back at once.
+    deadline = time.monotonic() + 0.5
+    while time.monotonic() < deadline:
+        check(frame_geometry(x, title) == moved,
+              f"the window moved away from {moved[:2]}: {frame_geometry(x, title)}")
+        time.sleep(0.05)
+
+
 def caption_width(x, title):
     """The width of the caption in the title bar of the window named `title`,
     read from the screen's pixels: the run of columns that differ from the
@@ -207,6 +238,7 @@ class X11(Desktop):
                 "the window's frame wholly on the screen")
         elif self.managed:
             check_whole(self.x, frame, "Zavir2")
+            check_stays_where_moved(self.x, "Zavir2")
         else:
             wait_for_frame(self.x, "Zavir2", lambda found: found == DESIGNED_FRAME,
                            "the window at %d,%d %dx%d" % DESIGNED_FRAME)
@@ -234,6 +266,8 @@ class X11(Desktop):
                         and abs(found[0] + found[2] / 2 - screen.width_in_pixels / 2) <= 1
                         and abs(found[1] + found[3] / 2 - screen.height_in_pixels / 2) <= 1)
             wait_for_frame(self.x, caption, centred, "the notice's frame centred on the screen")
+            if self.managed:
+                check_stays_where_moved(self.x, caption)
         if self.caption:
             check_caption_whole(self.x, caption, "Zavir2")
 
