@@ -36,6 +36,9 @@ supported=(bookworm trixie)
 declare -A numbers=([bookworm]=12 [trixie]=13)
 # The desktop whose workstation each release's root becomes at the end.
 declare -A workstations=([bookworm]=GNOME [trixie]=KDE)
+# Last, the package cross-built on the root for another architecture (and
+# QEMU's name for it), where the release's Qt can be installed for it.
+declare -A cross=([trixie]="arm64 aarch64")
 for release in "$@"; do
     if [ -z "${numbers[$release]:-}" ]; then
         echo "usage: $0 [RELEASE...], each one of: ${supported[*]}" >&2
@@ -332,11 +335,20 @@ try() {
     inside bash /tmp/workstation.sh "$desktop" >"$artifacts/workstation.log" 2>&1 ||
         failed "scripts/test.sh on a $desktop workstation" "$artifacts/workstation.log"
     grep -E "^the desktop's session|tests passed" "$artifacts/workstation.log" | sed 's/^/fresh-check: /'
+    local workstation=$SECONDS
+    if [ -n "${cross[$release]:-}" ]; then
+        echo "fresh-check: dpkg-buildpackage --host-arch ${cross[$release]% *} -Pnocheck"
+        # shellcheck disable=SC2086 # the architecture's two names
+        inside bash /tmp/cross-package.sh /root/package/zavir2 ${cross[$release]} \
+            >"$artifacts/cross.log" 2>&1 || failed "the cross build" "$artifacts/cross.log"
+        grep '^zavir2-cli for ' "$artifacts/cross.log" | sed 's/^/fresh-check: /'
+    fi
     cleanup
     echo "fresh-check: $debian passed in $((SECONDS - started)) s" \
         "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
         "run.sh $((ran - made)) s, test.sh $((tested - ran)) s, Debian package $((built - tested)) s," \
-        "lintian and autopkgtest $((checked - built)) s, $desktop workstation $((SECONDS - checked)) s);" \
+        "lintian and autopkgtest $((checked - built)) s, $desktop workstation $((workstation - checked)) s" \
+        "${cross[$release]:+, cross build $((SECONDS - workstation)) s});" \
         "artifacts in $artifacts"
 }
 
