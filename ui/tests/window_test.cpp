@@ -1612,6 +1612,30 @@ private Q_SLOTS:
         QCOMPARE(picture.size(), QSize(qRound(213 * drawn), qRound(198 * drawn)));
         QCOMPARE(picture.devicePixelRatio(), drawn);
         QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(213, 198));
+        // On the screen pixel for pixel (up to twice the density), as far as
+        // the label shows it: the 4 columns and 5 rows beyond the label are
+        // not the picture, and a comparison of the whole is off by them.
+        if (ratio <= 2) {
+            auto* label = Find<QLabel>("Image2");
+            const QImage shown = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPointF place = QPointF(label->mapTo(Window.get(), QPoint())) * ratio;
+            const QPoint corner(qRound(place.x()), qRound(place.y()));
+            const QSize visible = (QSizeF(label->visibleRegion().boundingRect().size()) * ratio)
+                                      .toSize()
+                                      .boundedTo(picture.size())
+                                      .boundedTo(QSize(shown.width(), shown.height()) -
+                                                 QSize(corner.x(), corner.y())) -
+                                  // the last screen pixels, which the
+                                  // label's edge may cut through
+                                  QSize(1, 1);
+            QVERIFY(!visible.isEmpty());
+            const QImage onScreen = shown.copy(QRect(corner, visible));
+            const QImage expected =
+                picture.toImage().convertToFormat(QImage::Format_RGB32).copy(QRect({}, visible));
+            QVERIFY2(Distance(onScreen, expected) < 0.002,
+                     qPrintable(
+                         QStringLiteral("%1 from the picture").arg(Distance(onScreen, expected))));
+        }
 
         const QIcon icon = QApplication::windowIcon();
         const auto theme = [](int size) {
