@@ -227,6 +227,16 @@ double StrongestContrast(const QImage& picture, const QRect& area, const QColor&
     return strongest;
 }
 
+// Keeps a picture a look test checked, for people to look at, as NAME.png in
+// the folder ZAVIR2_LOOK_PICTURES names, if it names one.
+void KeepPicture(const QImage& picture, const char* name) {
+    const QString folder = qEnvironmentVariable("ZAVIR2_LOOK_PICTURES");
+    if (!folder.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(picture.save(folder + "/" + QLatin1String(name) + ".png"));
+    }
+}
+
 // How many pixels of `area` a focus mark changes by at least 3:1, what WCAG
 // 2.2 asks of one: `focused` against `unfocused`.
 int MarkedPixels(const QImage& focused, const QImage& unfocused, const QRect& area) {
@@ -612,12 +622,7 @@ private Q_SLOTS:
         QWidget* client = dressed.Client();
         const QImage picture = dressed.Picture();
         const QColor background = dressed.Background();
-        // Kept for people to look at, where the environment names a folder.
-        if (const QString folder = qEnvironmentVariable("ZAVIR2_LOOK_PICTURES");
-            !folder.isEmpty()) {
-            QVERIFY(QDir().mkpath(folder));
-            QVERIFY(dressed.Window.grab().save(folder + "/window.png"));
-        }
+        KeepPicture(dressed.Window.grab().toImage(), "window");
         auto check = [&](const QWidget* widget, const QRect& rect) {
             const double contrast =
                 StrongestContrast(picture, PlaceIn(picture, widget, client, rect), background);
@@ -667,6 +672,7 @@ private Q_SLOTS:
                           auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
                           QVERIFY(QTest::qWaitFor([ok] { return ok->hasFocus(); }));
                           const QImage focused = dialog->grab().toImage();
+                          KeepPicture(focused, "notice");
                           const QColor behind = dialog->palette().color(dialog->backgroundRole());
                           const double reads =
                               StrongestContrast(focused, PlaceIn(focused, text, dialog), behind);
@@ -689,6 +695,7 @@ private Q_SLOTS:
         const QList<QAction*> items = menu->actions();
         menu->setActiveAction(items[0]);
         const QImage picture = menu->grab().toImage();
+        KeepPicture(picture, "menu");
         for (QAction* item : items) {
             const QColor behind =
                 menu->palette().color(item == items[0] ? QPalette::Highlight : QPalette::Window);
