@@ -513,8 +513,8 @@ private Q_SLOTS:
     }
 
     // Down the indicators' column each indicator is a run of drawn pixels of
-    // its own, with a clear pixel row before the next one and before the
-    // group's frame's foot: none touches another or the frame. A pixel is drawn
+    // its own, with a clear pixel row before the next one and after the last:
+    // none touches another, or the frame below. A pixel is drawn
     // where it stands out from the background (a style's faint shadow under
     // an indicator does not).
     void choiceItemsKeepApartInEveryStyle() {
@@ -524,8 +524,10 @@ private Q_SLOTS:
         QWidget* client = dressed.Client();
         const QImage picture = dressed.Picture();
         const QColor background = dressed.Background();
+        const qreal ratio = picture.devicePixelRatio();
         for (auto* group : client->findChildren<TRadioGroup*>()) {
             QRect column;
+            int below = 0; // the first row below the last indicator
             for (int i = 0; i < group->Count(); ++i) {
                 QRadioButton* item = group->Item(i);
                 QStyleOptionButton option;
@@ -535,12 +537,14 @@ private Q_SLOTS:
                 QVERIFY2(item->rect().contains(indicator),
                          qPrintable(group->objectName() + " item " + QString::number(i)));
                 column |= PlaceIn(picture, item, client, indicator);
+                below = item->mapTo(client, QPoint(0, indicator.bottom() + 1)).y();
             }
-            // Down to the last pixel row wholly above the frame's foot, its
-            // two lines.
-            const int foot = group->mapTo(client, QPoint(0, group->height() - 2)).y();
+            // Down to the first pixel row wholly below the last indicator,
+            // which must be clear: the items' rows end above the frame's
+            // foot, whose line a fractional scale blends into the rows next
+            // to it.
             column.setTop(PlaceIn(picture, group->Item(0), client).top());
-            column.setBottom(int(std::floor(foot * picture.devicePixelRatio())) - 1);
+            column.setBottom(int(std::ceil(below * ratio)));
             QList<int> runStarts;
             bool drawn = false;
             for (int y = column.top(); y <= column.bottom(); ++y) {
@@ -558,7 +562,7 @@ private Q_SLOTS:
                                                "indicators, the last %3")
                                     .arg(group->objectName())
                                     .arg(runStarts.size())
-                                    .arg(drawn ? "on the frame" : "clear of the frame")));
+                                    .arg(drawn ? "running on" : "clear below")));
         }
     }
 
