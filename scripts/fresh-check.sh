@@ -347,8 +347,8 @@ try() {
     echo "fresh-check: $debian passed in $((SECONDS - started)) s" \
         "(${old:+package $((installed - started)) s, }root $((made - installed)) s," \
         "run.sh $((ran - made)) s, test.sh $((tested - ran)) s, Debian package $((built - tested)) s," \
-        "lintian and autopkgtest $((checked - built)) s, $desktop workstation $((workstation - checked)) s" \
-        "${cross[$release]:+, cross build $((SECONDS - workstation)) s});" \
+        "lintian and autopkgtest $((checked - built)) s," \
+        "$desktop workstation $((workstation - checked)) s${cross[$release]:+, cross build $((SECONDS - workstation)) s});" \
         "artifacts in $artifacts"
 }
 
