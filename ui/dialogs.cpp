@@ -122,15 +122,11 @@ private:
     bool Edged = false;
 };
 
-// On X11 the window manager frames every window. On Wayland the compositor
-// frames them where it offers to (KWin, sway): Qt then draws no frame, and the
-// window has no frame margins. Where it does not (weston, GNOME), Qt draws the
-// frame itself, and Qt's frame offers minimise and maximise boxes whatever
-// the window asks for: a notice minimised there could not be brought back,
-// with the window behind it blocked. There a dialog goes without Qt's frame
-// and draws its own caption bar, with its title and a close box only. The
-// window the dialog opens over tells which; with no window to ask, the
-// dialog draws its own caption.
+// Where Qt frames the windows (Wayland under weston or GNOME), its frame
+// offers minimise, and a minimised notice could not be brought back, its
+// window blocked: there a dialog draws its own caption bar instead. Qt frames
+// them where the window the dialog opens over has frame margins (a compositor
+// that frames them, KWin or sway, leaves none); with no window, it is assumed.
 bool DrawsOwnCaption(const QWidget* over) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         return false;
