@@ -7,7 +7,6 @@
 
 #include <QIconEngine>
 #include <QPainter>
-#include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
@@ -135,21 +134,9 @@ QIcon TStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
 // A choice item's indicator fits its row with room to spare, so that the
 // items of a group, a row each, keep apart and clear of the group's frame:
 // the designed rows are 13 px apart, and Fusion's indicator is 14 px,
-// Breeze's 20. Windows' 12 px fits as it is.
-int TStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
-                        const QWidget* widget) const {
-    const int value = QProxyStyle::pixelMetric(metric, option, widget);
-    const bool indicator =
-        metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight;
-    if (indicator && qobject_cast<const QRadioButton*>(widget) != nullptr) {
-        return IndicatorSide(value, widget->height(), widget);
-    }
-    return value;
-}
-
-// The same for styles whose indicator has a size of its own, whatever the
-// metric says (Breeze): the indicator shrinks into the row, and the text
-// follows it at the style's distance.
+// Breeze's 20 (whatever its metric says). Windows' 12 px fits as it is. The
+// indicator shrinks into the row, and the text follows it at the style's
+// distance.
 QRect TStyle::subElementRect(SubElement element, const QStyleOption* option,
                              const QWidget* widget) const {
     if (element != SE_RadioButtonIndicator && element != SE_RadioButtonContents) {
