@@ -21,6 +21,8 @@
 # the build gave (those the target has).
 # Usage: check-hardening.sh DEB_DIR CXX_COMPILER "PROTECTIONS" BUILT_PROGRAM...
 set -euo pipefail
+# shellcheck source=packaging/tests/unit-flags.sh
+. "$(dirname "$0")/unit-flags.sh"
 dir=$1 compiler=$2
 read -r -a protections <<<"$3"
 shift 3
@@ -76,17 +78,17 @@ for program in "$unpacked"/usr/bin/*; do
     done < <(grep -v $'^\t' <<<"$report" | tail -n +2)
 done
 for program in "$@"; do
-    producers=$(readelf --debug-dump=info --dwarf-depth=1 "$program" 2>/dev/null |
-        grep -o 'DW_AT_producer.*GNU C++.*' || true)
-    if [ -z "$producers" ]; then
-        echo "${program##*/} was built without debug information: its flags are not checked"
-        continue
-    fi
     for flag in "${protections[@]}"; do
-        if grep -qv -- "$flag" <<<"$producers"; then
+        case $(units_lack "$program" "$flag") in
+        "no debug information")
+            echo "${program##*/} was built without debug information: its flags are not checked"
+            break
+            ;;
+        lacks)
             echo "FAIL: parts of ${program##*/} were compiled without $flag" >&2
             status=1
-        fi
+            ;;
+        esac
     done
 done
 [ $status -eq 0 ] && echo "hardening-check: both programs hardened as far as the platform allows"

@@ -7,6 +7,8 @@
 # -fcf-protection where CXX_COMPILER offers them for this architecture.
 # Usage: check-source-hardening.sh CXX_COMPILER PROGRAM...
 set -euo pipefail
+# shellcheck source=packaging/tests/unit-flags.sh
+. "$(dirname "$0")/unit-flags.sh"
 compiler=$1
 shift
 
@@ -28,18 +30,14 @@ for program in "$@"; do
     readelf --program-headers "$program" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
     readelf --dynamic "$program" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
         fail "$name does not bind immediately (-z now)"
-    producers=$(readelf --debug-dump=info --dwarf-depth=1 "$program" 2>/dev/null |
-        grep -o 'DW_AT_producer.*GNU C++.*' || true)
-    if [ -z "$producers" ]; then
-        fail "$name has no debug information to tell its units' flags"
-        continue
-    fi
     for flag in "${protections[@]}"; do
-        # A word of each unit's flags (GCC records -fcf-protection as
-        # -fcf-protection=full): -fstack-protector is not enough.
-        if grep -v -- " $flag\(=full\)\?\( \|$\)" <<<"$producers" | grep -q .; then
-            fail "parts of $name were compiled without $flag"
-        fi
+        case $(units_lack "$program" "$flag") in
+        "no debug information")
+            fail "$name has no debug information to tell its units' flags"
+            break
+            ;;
+        lacks) fail "parts of $name were compiled without $flag" ;;
+        esac
     done
 done
 [ $status -eq 0 ] && echo "built from source: $* hardened with ${protections[*]}, PIE, RELRO, -z now"
