@@ -5,8 +5,10 @@
 #include "style.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 
 #include <QFileInfo>
 #include <QIcon>
@@ -84,8 +86,31 @@ TApplication::TApplication(int /*argc*/, char** argv) : QApplication(ArgumentCou
     setFont(StandInFont());
 }
 
+int TApplication::Run() {
+    const int code = exec();
+    // Qt's Wayland client stops its event thread as it disconnects. If that
+    // thread quits while it holds a read the GUI thread prepared for it, the
+    // frame queue's thread waits for that read for ever in
+    // wl_display_read_events, and ~QWaylandDisplay waits for that thread
+    // (qtwayland src/client/qwaylanddisplay.cpp, EventThread::waitForReading
+    // returns on m_quitting without wl_display_cancel_read; so from 6.4 to at
+    // least 6.8). The window is gone by then and nothing is left to save, so
+    // the process must not linger in it.
+    if (platformName().startsWith(QLatin1String("wayland"))) {
+        EndProcessWithin(std::chrono::seconds(5), code);
+    }
+    return code;
+}
+
 QString TApplication::Title() {
     return StoredTitle();
+}
+
+void EndProcessWithin(std::chrono::milliseconds limit, int code) {
+    std::thread([limit, code] {
+        std::this_thread::sleep_for(limit);
+        std::_Exit(code);
+    }).detach();
 }
 
 void ShowMessage(const QString& text) {

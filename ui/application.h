@@ -3,6 +3,7 @@
 // event handler.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QApplication>
@@ -34,12 +35,21 @@ public:
     // changes what it does.
     TApplication(int argc, char** argv);
 
+    // Runs the event loop until the window is closed, and returns its exit
+    // code. On Wayland, the clean-up after it is bounded by
+    // EndProcessWithin: Qt's Wayland client can deadlock as it disconnects.
+    int Run();
+
     // The caption of every notice and error report.
     static QString Title();
 
 private:
     static inline int ArgumentCount = 1;
 };
+
+// Ends the process with `code` unless it has ended by itself within `limit`.
+// It does not wait for that: a thread keeps the time.
+void EndProcessWithin(std::chrono::milliseconds limit, int code);
 
 // The notice: the text under the application title, with one "OK" button.
 void ShowMessage(const QString& text);

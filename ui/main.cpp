@@ -5,5 +5,5 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     TZavir2 window;
     window.show();
-    return application.exec();
+    return application.Run();
 }

@@ -1,0 +1,87 @@
+// The bound on the clean-up after the event loop: a process that hangs in it
+// still ends, with the loop's exit code, and one that ends by itself is not
+// held back. Each case runs in a child process of its own.
+#include "application.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TEnded {
+    int Code = -1;
+    qint64 Milliseconds = 0;
+};
+
+// Runs `child` in a forked process and waits at most `patience` for it to
+// end; none if it did not (it is then killed).
+template <class TChild>
+std::optional<TEnded> RunChild(TChild child, std::chrono::milliseconds patience) {
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        child();
+        _exit(99);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > patience.count()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        QThread::msleep(10);
+    }
+    if (!WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return TEnded{WEXITSTATUS(status), clock.elapsed()};
+}
+
+} // namespace
+
+class TExitTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aHungCleanUpEndsWithTheLoopsCode() {
+        const auto ended = RunChild(
+            [] {
+                EndProcessWithin(200ms, 3);
+                for (;;) {
+                    pause();
+                }
+            },
+            10s);
+        QVERIFY2(ended, "the hung process did not end");
+        QCOMPARE(ended->Code, 3);
+        QVERIFY2(ended->Milliseconds >= 200, qPrintable(QString::number(ended->Milliseconds)));
+    }
+
+    // Static destructors and exit handlers run as they would without the
+    // bound, and the process ends at once, with its own code.
+    void aCleanUpThatEndsIsNotHeldBack() {
+        const auto ended = RunChild(
+            [] {
+                EndProcessWithin(30s, 3);
+                std::exit(0);
+            },
+            10s);
+        QVERIFY2(ended, "the process was held back by the bound");
+        QCOMPARE(ended->Code, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TExitTest)
+
+#include "exit_test.moc"
