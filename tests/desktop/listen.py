@@ -25,7 +25,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 from Xlib import X, XK, display
 from Xlib.ext import xtest
@@ -109,16 +108,14 @@ class Keyboard:
     def __init__(self, x):
         self.x = x
 
-    def press(self, *names):
-        for name in names:
-            *modifiers, key = name.split("+")
-            codes = [self.x.keysym_to_keycode(XK.string_to_keysym(k)) for k in modifiers + [key]]
-            for code in codes:
-                xtest.fake_input(self.x, X.KeyPress, code)
-            for code in reversed(codes):
-                xtest.fake_input(self.x, X.KeyRelease, code)
-            self.x.sync()
-            time.sleep(0.15)
+    def press(self, name):
+        *modifiers, key = name.split("+")
+        codes = [self.x.keysym_to_keycode(XK.string_to_keysym(k)) for k in modifiers + [key]]
+        for code in codes:
+            xtest.fake_input(self.x, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
 
 
 def hears(orca, mark, *wanted, timeout=15):
@@ -189,11 +186,16 @@ def loaded(process, plugin):
 def listen(orca, keys, program, screenshot, environment, plugins):
     steps = []
 
-    def step(name, keys_pressed, *wanted):
+    def step(name, *presses):
+        """Each press is a key and what Orca says after it: the next key
+        waits for that, as a listening user would, since Orca leaves out
+        what a focus that has already moved on would have said."""
         mark = orca.mark()
-        keys.press(*keys_pressed)
-        said = hears(orca, mark, *wanted)
-        steps.append("%s: %s" % (name, " | ".join(said)))
+        for key, *wanted in presses:
+            pressed = orca.mark()
+            keys.press(key)
+            hears(orca, pressed, *wanted)
+        steps.append("%s: %s" % (name, " | ".join(orca.since(mark))))
         return mark
 
     # The program starts as on a desktop with a screen reader on: Qt turns
@@ -205,34 +207,39 @@ def listen(orca, keys, program, screenshot, environment, plugins):
         steps.append("start: " + " | ".join(said))
         for plugin in plugins:
             check(loaded(process, plugin), "the program did not load " + plugin)
-        step("Tab", ["Tab"], "^Ваш Вес", "^70( |$)")
-        step("Tab", ["Tab"], "^Курю ли я", "^Ну, когда выпью", "выбрано")
-        step("Tab to the button", ["Tab"] * 9, "^РАСЧЕТ")
+        step("Tab", ("Tab", "^Ваш Вес", "^70( |$)"))
+        step("Tab", ("Tab", "^Курю ли я", "^Ну, когда выпью", "выбрано"))
+        step("Tab to the button",
+             *(("Tab", "^" + re.escape(stop)) for stop in (
+                 "Результат", "Пивом запивать будем ?", "Закуска", "Ваш пол", "Ваш уровень",
+                 "Ваш возраст", "Похмелье", "Где будем пить", "РАСЧЕТ")))
         # The time-span question comes after the button, then the strength.
-        step("Tab, Tab", ["Tab", "Tab"], "^За какое время", "^Крепость напитка", "^40( |$)")
-        step("1", ["1"], "^1$")
-        step("Shift+Tab, Shift+Tab", ["Shift_L+Tab", "Shift_L+Tab"], "^За какое время", "^РАСЧЕТ")
-        step("Space", ["space"], "Меньше градус не бывает")
+        step("Tab, Tab", ("Tab", "^За какое время"), ("Tab", "^Крепость напитка", "^40( |$)"))
+        step("1", ("1", "^1$"))
+        step("Shift+Tab, Shift+Tab", ("Shift_L+Tab", "^За какое время"),
+             ("Shift_L+Tab", "^РАСЧЕТ"))
+        step("Space", ("space", "Меньше градус не бывает"))
         # Closing the notice is all the user does: the result follows by
         # itself, after Orca has read out the window the focus returns to.
-        mark = step("Enter", ["Return"], "^РАСЧЕТ", "1509 граммов при крепкости напитка 5°")
+        mark = step("Enter", ("Return", "^РАСЧЕТ", "1509 граммов при крепкости напитка 5°"))
         check(sum("граммов" in s for s in orca.since(mark)) == 1,
               "the result was said more than once: %s" % orca.since(mark))
         subprocess.run(["import", "-window", "root", screenshot], check=True)
 
         # A field that is no number: the error report is read out, and no
         # result follows.
-        step("Tab, Tab", ["Tab", "Tab"], "^Крепость напитка", "^5( |$)")
-        step("x", ["x"], "^x$")
-        step("Shift+Tab, Shift+Tab", ["Shift_L+Tab", "Shift_L+Tab"], "^РАСЧЕТ")
-        failure = step("Space", ["space"], "'x' is not a valid integer value")
-        step("Enter", ["Return"], "^РАСЧЕТ")
+        step("Tab, Tab", ("Tab", "^За какое время"), ("Tab", "^Крепость напитка", "^5( |$)"))
+        step("x", ("x", "^x$"))
+        step("Shift+Tab, Shift+Tab", ("Shift_L+Tab", "^За какое время"),
+             ("Shift_L+Tab", "^РАСЧЕТ"))
+        failure = step("Space", ("space", "'x' is not a valid integer value"))
+        step("Enter", ("Return", "^РАСЧЕТ"))
 
-        step("F10", ["F10"], "^О программе")
-        step("Down", ["Down"], "^Версия")
-        step("Down", ["Down"], "^Благодарности")
-        step("Down", ["Down"], "^ВАЖНО !!!")
-        step("Escape", ["Escape", "Escape"], "^РАСЧЕТ")
+        step("F10", ("F10", "^О программе"))
+        step("Down", ("Down", "^Версия"))
+        step("Down", ("Down", "^Благодарности"))
+        step("Down", ("Down", "^ВАЖНО !!!"))
+        step("Escape, Escape", ("Escape", "^О программе"), ("Escape", "^РАСЧЕТ"))
         # The menu's steps give a result ample time to be said.
         check(not any("граммов" in s for s in orca.since(failure)),
               "a result was said after a conversion failure: %s" % orca.since(failure))
