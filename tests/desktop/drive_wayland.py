@@ -12,7 +12,8 @@ showing its screen in the X server SCREEN; with
 where its windows are. The compositor, not the program, places the window: it
 must open with every control shown and no scroll bar. Under weston and GNOME
 Shell, where Qt draws the frames, a notice draws its own caption bar with a
-close box only, and that close box closes it; GNOME Shell must take the
+close box only, and that close box closes it; under GNOME Shell, dragging
+that caption bar moves the notice. GNOME Shell must take the
 window for its installed desktop entry, and the notice for the window's,
 opening it over the window from GNOME 46 on. Under KWin, which draws the
 frames itself, a notice has KWin's frame and no caption bar of its own,
@@ -184,6 +185,7 @@ class GnomeShell(Weston):
     def opened(self, app, frame):
         size = check_whole(frame)
         shell.leave_overview()
+        shell.plug_mouse()
         window = shell.window("Zavir2")
         check(window["app"] == DESKTOP_ENTRY + ".desktop"
               and os.path.exists(installed_entry(self.program)),
@@ -209,6 +211,7 @@ class GnomeShell(Weston):
         placed = shell.window(caption)["frame"]
         print(f"GNOME Shell {version} puts the notice at {placed}, its window at "
               f"{window['frame']}: {'over' if over(placed, window['frame']) else 'not over'} it")
+        check_dragged_by_caption_bar(caption)
 
     def screenshot(self, path):
         shell.screenshot(path)
@@ -216,6 +219,49 @@ class GnomeShell(Weston):
     def close_window(self, process):
         shell.close("Zavir2")
         return wait_for_exit(process)
+
+
+def check_dragged_by_caption_bar(caption):
+    """The notice's own caption bar moves it as a frame's title bar would:
+    pressed there, the notice follows the pointer, and it stays where the
+    button is released. From GNOME 46 the shell attaches a modal notice to
+    its window, and the two move together."""
+    def corner():
+        return shell.window(caption)["frame"][:2]
+    x, y, width, _ = shell.window(caption)["frame"]
+    # On the caption, well clear of the close box at its right end.
+    pressed = (x + width // 3, y + 6)
+    pointer = list(pressed)
+    shell.point_to(*pointer)
+    start = corner()
+    shell.wait_pointer_over(caption)
+    shell.left_button(True)
+    try:
+        # The program asks the shell to move the notice once it has the
+        # press; a pixel's motion to and fro shows when the move is on,
+        # which it began at one of those two points.
+        def following():
+            pointer[0] = pressed[0] + (pointer[0] == pressed[0])
+            shell.point_to(*pointer)
+            return corner() != start
+        wait_for("the notice to follow the pointer from its caption bar", following, timeout=10)
+        for _ in range(10):
+            pointer[0], pointer[1] = pointer[0] + 6, pointer[1] + 4
+            shell.point_to(*pointer)
+        followed = [[start[0] + pointer[0] - pressed[0] - shift, start[1] + pointer[1] - pressed[1]]
+                    for shift in (0, 1)]
+        try:
+            moved = wait_for("the notice to follow", lambda: corner() in followed and corner(),
+                             timeout=5)
+        except Failure:
+            raise Failure(f"the pointer moved by {pointer[0] - pressed[0]}, "
+                          f"{pointer[1] - pressed[1]} and the notice from {start} to "
+                          f"{corner()}") from None
+    finally:
+        shell.left_button(False)
+    shell.point_to(pointer[0] + 30, pointer[1] + 30)
+    check(corner() == moved, f"the notice left at {moved} went on to {corner()}")
+    print(f"The notice's caption bar dragged it from {start} to {moved}")
 
 
 def wait_for_exit(process):

@@ -1,5 +1,6 @@
 """GNOME Shell seen from a test, on X11 and on Wayland alike: what its own
-JavaScript says of its windows, its screenshots, and its overview put away.
+JavaScript says of its windows, its screenshots, its overview put away, and a
+mouse of its own.
 The shell runs scripts sent to it only when started with --unsafe-mode."""
 import json
 import os
@@ -67,6 +68,48 @@ def close(caption):
     evaluate("global.get_window_actors().map(a => a.meta_window)"
              f".filter(w => w.get_title() == {json.dumps(caption)})"
              ".forEach(w => w.delete(global.get_current_time()))")
+
+
+# A pointer device of the shell's own, made once: a virtual device, as remote
+# desktops use, which the shell handles as a mouse.
+POINTER = """(globalThis.zavir2Pointer ??= imports.gi.Clutter.get_default_backend()
+    .get_default_seat().create_virtual_device(imports.gi.Clutter.InputDeviceType.POINTER_DEVICE))"""
+
+
+def plug_mouse():
+    """Gives the shell its pointer, as a desktop has its mouse from the
+    start: a headless shell has none, and a program learns of one only
+    after it has joined its seat."""
+    evaluate(f"!!{POINTER}")
+
+
+def point_to(x, y):
+    """Moves the pointer to x, y, and waits until the shell has handled it."""
+    evaluate(f"{POINTER}.notify_absolute_motion(imports.gi.GLib.get_monotonic_time(), {x}, {y})")
+    wait_for(f"the pointer at {x}, {y}", lambda: evaluate("global.get_pointer()")[:2] == [x, y])
+
+
+def wait_pointer_over(caption):
+    """Until the pointer is over the window titled `caption` as the shell
+    picks it, which is what it sends the next press to: the shell may pick
+    only at its next frame after a motion."""
+    script = f"""(() => {{
+        const seat = imports.gi.Clutter.get_default_backend().get_default_seat();
+        const window = global.get_window_actors()
+            .find(a => a.meta_window.get_title() == {json.dumps(caption)});
+        let actor = global.stage.get_device_actor(seat.get_pointer(), null);
+        while (actor && actor !== window)
+            actor = actor.get_parent();
+        return !!actor;
+    }})()"""
+    wait_for(f"the pointer over {caption}", lambda: evaluate(script))
+
+
+def left_button(pressed):
+    """Presses or releases the pointer's left button where it is."""
+    state = "PRESSED" if pressed else "RELEASED"
+    evaluate(f"{POINTER}.notify_button(imports.gi.GLib.get_monotonic_time(),"
+             f" imports.gi.Clutter.BUTTON_PRIMARY, imports.gi.Clutter.ButtonState.{state})")
 
 
 def screenshot(path):
