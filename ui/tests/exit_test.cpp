@@ -1,10 +1,12 @@
 // The bound on the clean-up after the event loop: a process that hangs in it
 // still ends, with the loop's exit code, and one that ends by itself is not
-// held back. Each case runs in a child process of its own.
+// held back. Each case runs in a child process of its own: this program again,
+// started with --child and the case's name.
 #include "application.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,15 +24,27 @@ struct TEnded {
     qint64 Milliseconds = 0;
 };
 
-// Runs `child` in a forked process and waits at most `patience` for it to
-// end; none if it did not (it is then killed).
-template <class TChild>
-std::optional<TEnded> RunChild(TChild child, std::chrono::milliseconds patience) {
+// What a child does: arms the bound, then hangs or ends by itself.
+[[noreturn]] void RunChild(const char* which) {
+    if (std::strcmp(which, "hangs") == 0) {
+        EndProcessWithin(200ms, 3);
+        for (;;) {
+            pause();
+        }
+    }
+    EndProcessWithin(30s, 3);
+    std::exit(0);
+}
+
+// Starts the child `which` and waits at most `patience` for it to end; none
+// if it did not (it is then killed) or did not exit.
+std::optional<TEnded> StartChild(const char* which, std::chrono::milliseconds patience) {
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();
     if (pid == 0) {
-        child();
+        const char* arguments[] = {"exit_test", "--child", which, nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(arguments));
         _exit(99);
     }
     int status = 0;
@@ -55,14 +69,7 @@ class TExitTest : public QObject {
 
 private Q_SLOTS:
     void aHungCleanUpEndsWithTheLoopsCode() {
-        const auto ended = RunChild(
-            [] {
-                EndProcessWithin(200ms, 3);
-                for (;;) {
-                    pause();
-                }
-            },
-            10s);
+        const auto ended = StartChild("hangs", 10s);
         QVERIFY2(ended, "the hung process did not end");
         QCOMPARE(ended->Code, 3);
         QVERIFY2(ended->Milliseconds >= 200, qPrintable(QString::number(ended->Milliseconds)));
@@ -71,17 +78,18 @@ private Q_SLOTS:
     // Static destructors and exit handlers run as they would without the
     // bound, and the process ends at once, with its own code.
     void aCleanUpThatEndsIsNotHeldBack() {
-        const auto ended = RunChild(
-            [] {
-                EndProcessWithin(30s, 3);
-                std::exit(0);
-            },
-            10s);
+        const auto ended = StartChild("ends", 10s);
         QVERIFY2(ended, "the process was held back by the bound");
         QCOMPARE(ended->Code, 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TExitTest)
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        RunChild(argv[2]);
+    }
+    TExitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "exit_test.moc"
