@@ -26,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import pyatspi
 
@@ -265,10 +266,15 @@ def check_dragged_by_caption_bar(caption):
 
 
 def wait_for_exit(process):
+    """The exit status; says how long the program took to end, which is 5 s
+    where its bound on Qt's clean-up had to end it."""
+    closed = time.monotonic()
     try:
-        return process.wait(timeout=10)
+        status = process.wait(timeout=10)
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end when its window was closed") from None
+    print(f"The program ended {time.monotonic() - closed:.1f} s after its window was closed")
+    return status
 
 
 def desktop(program, options):
