@@ -78,18 +78,17 @@ for program in "$unpacked"/usr/bin/*; do
     done < <(grep -v $'^\t' <<<"$report" | tail -n +2)
 done
 for program in "$@"; do
-    for flag in "${protections[@]}"; do
-        case $(units_lack "$program" "$flag") in
+    while read -r lacking; do
+        case $lacking in
         "no debug information")
             echo "${program##*/} was built without debug information: its flags are not checked"
-            break
             ;;
-        lacks)
-            echo "FAIL: parts of ${program##*/} were compiled without $flag" >&2
+        *)
+            echo "FAIL: parts of ${program##*/} were compiled without $lacking" >&2
             status=1
             ;;
         esac
-    done
+    done < <(units_lacking "$program" "${protections[@]}")
 done
 [ $status -eq 0 ] && echo "hardening-check: both programs hardened as far as the platform allows"
 exit $status

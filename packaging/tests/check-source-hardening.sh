@@ -30,15 +30,12 @@ for program in "$@"; do
     readelf --program-headers "$program" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
     readelf --dynamic "$program" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
         fail "$name does not bind immediately (-z now)"
-    for flag in "${protections[@]}"; do
-        case $(units_lack "$program" "$flag") in
-        "no debug information")
-            fail "$name has no debug information to tell its units' flags"
-            break
-            ;;
-        lacks) fail "parts of $name were compiled without $flag" ;;
+    while read -r lacking; do
+        case $lacking in
+        "no debug information") fail "$name has no debug information to tell its units' flags" ;;
+        *) fail "parts of $name were compiled without $lacking" ;;
         esac
-    done
+    done < <(units_lacking "$program" "${protections[@]}")
 done
 [ $status -eq 0 ] && echo "built from source: $* hardened with ${protections[*]}, PIE, RELRO, -z now"
 exit $status
