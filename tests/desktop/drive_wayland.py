@@ -230,11 +230,11 @@ def check_dragged_by_caption_bar(caption):
     def corner():
         return shell.window(caption)["frame"][:2]
     x, y, width, _ = shell.window(caption)["frame"]
+    start = [x, y]
     # On the caption, well clear of the close box at its right end.
     pressed = (x + width // 3, y + 6)
     pointer = list(pressed)
     shell.point_to(*pointer)
-    start = corner()
     shell.wait_pointer_over(caption)
     shell.left_button(True)
     try:
