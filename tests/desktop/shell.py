@@ -46,10 +46,12 @@ def leave_overview():
 
 
 def windows():
-    """The shell's windows: caption, frame (x, y, width, height), the
-    caption of the window each belongs to, and the application the shell
-    takes each for."""
-    return evaluate("""global.get_window_actors().map(a => a.meta_window).map(w => ({
+    """The windows the shell shows: caption, frame (x, y, width, height),
+    the caption of the window each belongs to, and the application the shell
+    takes each for. The shell knows a window as soon as its program makes
+    it, before its first picture: it is placed and shown only then."""
+    return evaluate("""global.get_window_actors().filter(a => a.visible).map(a => a.meta_window)
+        .map(w => ({
         caption: w.get_title(),
         frame: [w.get_frame_rect().x, w.get_frame_rect().y, w.get_frame_rect().width,
                 w.get_frame_rect().height],
@@ -58,7 +60,10 @@ def windows():
 
 
 def window(caption):
-    found = [w for w in windows() if w["caption"] == caption]
+    """The window titled `caption`, once the shell shows it: a program's
+    accessibility tree may have it a moment before."""
+    found = wait_for(f"GNOME Shell to show {caption}",
+                     lambda: [w for w in windows() if w["caption"] == caption])
     check(len(found) == 1, f"GNOME Shell's windows: {windows()}")
     return found[0]
 
