@@ -33,10 +33,4 @@ if [ ${#window_manager[@]} -eq 0 ]; then
 fi
 log=$session/window-manager.log
 "${window_manager[@]}" >"$log" 2>&1 &
-status=0
-"${drive[@]}" --window-manager || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "window manager's log:" >&2
-    cat "$log" >&2
-fi
-exit "$status"
+drive_beside "window manager" "$log" "${drive[@]}" --window-manager

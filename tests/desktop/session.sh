@@ -109,6 +109,23 @@ start_compositor() {
     return 1
 }
 
+# drive_beside WHAT LOG DRIVER... runs the DRIVER beside the WHAT (a
+# compositor or window manager) whose output is in LOG, and exits with the
+# driver's status: LOG is shown whole when the driver failed, and otherwise
+# only what the test's own wrappers said there (gnome_shell.sh's lines).
+drive_beside() {
+    local what=$1 log=$2 status=0
+    shift 2
+    "$@" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "the $what's log:" >&2
+        cat "$log" >&2
+    else
+        grep '^gnome_shell\.sh: ' "$log" >&2 || true
+    fi
+    exit "$status"
+}
+
 # Sets pids to the processes of the session still running, but this shell.
 # Reads each environment with builtins alone: a command for each of a
 # machine's processes would take seconds.

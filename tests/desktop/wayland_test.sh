@@ -51,10 +51,4 @@ gnome)
 esac
 
 start_compositor "$session/compositor.log" "${start[@]}"
-status=0
-"${drive[@]}" || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the compositor's log:" >&2
-    cat "$session/compositor.log" >&2
-fi
-exit "$status"
+drive_beside compositor "$session/compositor.log" "${drive[@]}"
