@@ -20,12 +20,11 @@ export DBUS_SYSTEM_BUS_ADDRESS=$bus_address XDG_CURRENT_DESKTOP=GNOME GSETTINGS_
 gnome-shell "$@" &
 shell=$!
 
-# How many times in a row each child of the shell was seen still being the
-# shell: looked for twice a second.
+# How many times each child of the shell was seen still being the shell,
+# looked for twice a second. A child that runs its program is not seen again.
 declare -A unexeced=()
 stuck=6
 while kill -0 "$shell" 2>/dev/null; do
-    declare -A seen=()
     for entry in /proc/[0-9]*; do
         { read -r name <"$entry/comm" && [ "$name" = gnome-shell ] && read -r stat <"$entry/stat"; } \
             2>/dev/null || continue
@@ -33,18 +32,13 @@ while kill -0 "$shell" 2>/dev/null; do
         read -r _ parent _ <<<"${stat##*) }"
         [ "$parent" = "$shell" ] || continue
         child=${entry#/proc/}
-        seen[$child]=$((${unexeced[$child]:-0} + 1))
-        if [ "${seen[$child]}" -ge "$stuck" ]; then
+        unexeced[$child]=$((${unexeced[$child]:-0} + 1))
+        if [ "${unexeced[$child]}" -eq "$stuck" ]; then
             echo "gnome_shell.sh: ended the shell's child $child, still the shell" \
                 "$((stuck / 2)) s after it was forked (GNOME Shell's issue 6698)" >&2
             kill -KILL "$child" 2>/dev/null || true
         fi
     done
-    unexeced=()
-    for child in "${!seen[@]}"; do
-        unexeced[$child]=${seen[$child]}
-    done
-    unset seen
     sleep 0.5
 done
 wait "$shell"
